@@ -1,17 +1,42 @@
 #include "engine/kernel/CorvexKernel.h"
 
+#include "engine/modules/BlockBufferStore.h"
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/types/GlobalBlock.h"
+#include "engine/modules/types/GraphRunner.h"
+#include "engine/modules/types/KeyRangeMixer.h"
 
 namespace corvex {
 
 namespace {
+
 constexpr int kTransportParameter = 5;
+constexpr int kPassThroughType = 22;
+constexpr int kFinalLeftPort = 6;
+constexpr int kFinalRightPort = 7;
+
+// The fixed wiring of the kernel-global modules: the output bus feeds the runner, whose buses feed
+// the three effect slots, whose outputs come back into the runner.
+struct FixedRoute {
+    uint8_t source, sourcePort, destination, destinationPort;
+};
+constexpr FixedRoute kFixedRoutes[CorvexKernel::kFixedConnectionCount] = {
+    {34, 0, 35, 0}, {34, 1, 35, 1}, {35, 0, 34, 8},  {35, 1, 34, 9},  {34, 2, 36, 0}, {34, 3, 36, 1},
+    {36, 0, 34, 10}, {36, 1, 34, 11}, {34, 4, 37, 0}, {34, 5, 37, 1}, {37, 0, 34, 12}, {37, 1, 34, 13},
+    {39, 0, 34, 0},  {39, 1, 34, 1},  {39, 2, 34, 2}, {39, 3, 34, 3},
+};
+
+constexpr int kGraphSlots[] = {SlotIndex::Transport, SlotIndex::KeyRange, SlotIndex::Runner, 35, 36, 37,
+                               SlotIndex::OutputBus};
+
 } // namespace
 
 CorvexKernel::CorvexKernel() {
     for (int slot = kFirstGlobalSlot; slot < kModuleSlotCount; ++slot) setRecordHeader(globalRecord(slot), slot, 0);
     for (int e = 0; e < kEffectSlotCount; ++e)
         globalRecord(SlotIndex::FirstEffect + e).as<EffectSlotParams>().inner = &hostedRecords_[e];
+    arpeggiatorConfig_ = &globalRecord(SlotIndex::GlobalBlock).as<GlobalBlockParams>();
+    kernelConnections_.attach(kernelList_, &kernelCount_);
 }
 
 // Fixed storage: the programs live inside the kernel, so creating them cannot fail half-way.
@@ -27,7 +52,75 @@ void CorvexKernel::deletePrograms() {
     for (auto& p : programs_) p = nullptr;
 }
 
-int CorvexKernel::buildModuleGraph() { return 0; }
+void* CorvexKernel::globalModule(int slot) const { return globalModules_[slot - kFirstGlobalSlot]; }
+
+// Built once: the kernel-global modules, their fixed wiring, and the two final output buffers,
+// which the kernel itself holds a reference on.
+int CorvexKernel::buildModuleGraph() {
+    if (graphBuilt_) return 0;
+    graphBuilt_ = true;
+    ConnectionRecord records[kFixedConnectionCount];
+    for (int i = 0; i < kFixedConnectionCount; ++i) {
+        const FixedRoute& r = kFixedRoutes[i];
+        records[i] = packConnection(0, r.destinationPort, 0, r.source, r.sourcePort, r.destination, 16384, 0);
+    }
+    sortConnections(records, kFixedConnectionCount);
+    kernelConnections_.assign(records, kFixedConnectionCount);
+
+    int result = 0;
+    for (int e = 0; e < kEffectSlotCount; ++e)
+        globalRecord(SlotIndex::FirstEffect + e).as<EffectSlotParams>().hostedType = kPassThroughType;
+    for (int slot : kGraphSlots) {
+        const int type = kModuleSlots[static_cast<size_t>(slot)].type;
+        ModulePoolBase* pool = modulePools().poolForType(type);
+        void* module = pool ? pool->allocate() : nullptr;
+        if (module == nullptr) {
+            result = pool ? -1 : -2;
+            continue;
+        }
+        globalModules_[slot - kFirstGlobalSlot] = module;
+        initModuleByType(module, type, &globalRecord(slot), 0, &context_);
+    }
+    for (int r = 0; r < kernelConnections_.count(); ++r) result |= bindKernelRecord(r);
+
+    if (void* runner = globalModule(SlotIndex::Runner)) {
+        auto& m = *static_cast<GraphRunnerModule*>(runner);
+        for (int e = 0; e < kEffectSlotCount; ++e) {
+            const int slot = SlotIndex::FirstEffect + e;
+            const int first = kernelConnections_.firstRecordOf(slot);
+            EffectSlotBinding& b = m.slots[e];
+            b.module = globalModule(slot);
+            if (first == kNone) continue;
+            b.descriptors = reinterpret_cast<const ConnectionDescriptor*>(kernelConnections_.records() + first);
+            b.sources = kernelBindings_ + first;
+            b.counts = kernelConnections_.inputCounters(slot);
+        }
+        for (int port : {kFinalLeftPort, kFinalRightPort}) acquirePortBuffer(m.ports[port]);
+        outputLeft_ = portBuffer(m.ports[kFinalLeftPort]);
+        outputRight_ = portBuffer(m.ports[kFinalRightPort]);
+    }
+    return result;
+}
+
+int CorvexKernel::bindKernelRecord(int r) {
+    const ConnectionRecord& record = kernelConnections_.record(r);
+    if (globalModule(record.destinationSlot()) == nullptr) return 0;
+    void* source = globalModule(record.sourceSlot());
+    return bindRecord(kernelBindings_[r], source ? modulePortAddress(source, record.sourcePort()) : nullptr);
+}
+
+// A new effect in a slot: the old hosted effect goes back to its pool and the runner's reads of the
+// slot's outputs are bound to the new one's ports.
+void CorvexKernel::relinkEffectSlot(int slot) {
+    void* module = globalModule(slot);
+    if (module == nullptr) return;
+    for (int r = 0; r < kernelConnections_.count(); ++r)
+        if (kernelConnections_.record(r).sourceSlot() == slot) unbindRecord(kernelBindings_[r]);
+    resetModuleByType(module);
+    initModuleByType(module, ModuleType::EffectSlot, &globalRecord(slot), 0, &context_);
+    for (int r = 0; r < kernelConnections_.count(); ++r)
+        if (kernelConnections_.record(r).sourceSlot() == slot) bindKernelRecord(r);
+}
 
 // Ports 0 and 1 of the output bus carry the first part, ports 2 and 3 the second.
 void CorvexKernel::getOutputBuffers(float* bus[kOutputBusCount]) {
@@ -40,6 +133,8 @@ void CorvexKernel::getOutputBuffers(float* bus[kOutputBusCount]) {
 }
 
 void CorvexKernel::runModuleGraph() {
+    if (void* runner = globalModule(SlotIndex::Runner))
+        processSlot(runner, SlotIndex::Runner, kernelConnections_, kernelBindings_);
     switch (transport_) {
     case Transport::Starting:
         transport_ = Transport::Running;
@@ -55,20 +150,16 @@ void CorvexKernel::runModuleGraph() {
     lastTransportRun_ = transportRun_;
 }
 
-// The key-range block holds ten words per part from block word 7; block word j sits at data[j + 2].
-void CorvexKernel::loadKeyRanges(const uint16_t* data, int length) {
+// The parts' setup follows the key-range record; the two layers play the key ranges they are given.
+void CorvexKernel::applyKeyRanges() {
+    const KeyRangeParams& k = globalRecord(SlotIndex::KeyRange).as<KeyRangeParams>();
     for (int p = 0; p < kPartCount; ++p) {
-        const int at = 7 + 10 * p;
-        if (at + 10 > length) break;
-        const uint16_t* g = data + 2 + at;
         PartSetup& setup = partSetup_[p];
-        setup.bits = (g[0] & 1u) | ((g[2] & 3u) << 1) | ((g[3] & 31u) << 3) | ((g[1] & 15u) << 8) |
-                     ((g[7] & 255u) << 12) | ((g[6] & 1u) << 20) | ((g[5] & 255u) << 21);
-        setup.level = static_cast<float>(g[4]) * (1.0f / 16384.0f);
-        setup.lowKey = static_cast<uint8_t>(g[8] & 127);
-        setup.highKey = static_cast<uint8_t>(g[9] & 127);
+        setup.bits = k.bits[p];
+        setup.level = k.level[p];
+        setup.lowKey = k.lowKey[p];
+        setup.highKey = k.highKey[p];
     }
-    // The two layers play the key ranges they are given.
     for (int p = 0; p < 2; ++p) {
         if (CorvexProgram* program = programs_[p]) {
             program->keyLow = partSetup_[p].lowKey;
@@ -82,7 +173,8 @@ void CorvexKernel::handleModuleData(int slot, int length, const uint16_t* data) 
     const int type = kModuleSlots[static_cast<size_t>(slot)].type;
     blockLoaderFor(type)(data, length, &globalRecord(slot), &context_);
     if (slot == SlotIndex::Transport) transportRun_ = 0.0f;
-    if (slot == SlotIndex::KeyRange) loadKeyRanges(data, length);
+    if (slot == SlotIndex::KeyRange) applyKeyRanges();
+    if (slot >= SlotIndex::FirstEffect && slot < SlotIndex::FirstEffect + kEffectSlotCount) relinkEffectSlot(slot);
 }
 
 void CorvexKernel::setGlobalParameter(int slot, int parameter, int16_t value, float* echoValue, int*) {
