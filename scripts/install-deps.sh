@@ -14,8 +14,11 @@ PACKAGES=(
     xvfb xauth fonts-dejavu-core
     # XML read from disk goes through pugixml, never through the GUI library's reader.
     libpugixml-dev
-    # The preset map's multidimensional scaling: dense matrices and the self-adjoint eigen solver.
-    libeigen3-dev
+    # The preset map's multidimensional scaling: dense matrices, and the partial eigensolver that finds only
+    # the two largest eigenpairs placing uses.
+    libeigen3-dev libspectra-dev
+    # The journeys that drive the running program: a window manager on Xvfb and synthetic input.
+    openbox xdotool x11-utils
 )
 
 missing=()
