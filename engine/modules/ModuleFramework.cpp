@@ -2,6 +2,7 @@
 #include "engine/modules/ModuleFramework.h"
 
 #include <array>
+#include <cstring>
 
 #include "engine/modules/EngineContext.h"
 #include "engine/modules/BlockBufferStore.h"
@@ -65,8 +66,10 @@ void initEffectSlot(EffectSlotModule& slot, ParameterRecord* record, EngineConte
     slot.hosted = nullptr;
     ParameterRecord* inner = hostedRecord(record);
     if (inner == nullptr || context == nullptr || context->pools == nullptr) return;
-    const int hostedType = record->as<EffectSlotParams>().hostedType;
-    if (!hasModule(hostedType) || hostedType == ModuleType::EffectSlot) return;
+    int hostedType = record->as<EffectSlotParams>().hostedType;
+    // An empty slot passes its signal on as the bypass does: nothing in a master slot must not mute the patch.
+    if (hostedType == 0) hostedType = ModuleType::PassThrough;
+    if (hostedEffectBlockWords(hostedType) == 0) return;
     // The hosted effect comes from its own type's pool: a large effect never lands in a small item.
     ModulePoolBase* pool = context->pools->poolForType(hostedType);
     void* hosted = pool ? pool->allocate() : nullptr;
@@ -93,17 +96,24 @@ bool hasBlockLoader(int type) { return moduleOps(type).load != nullptr; }
 bool hasParameterSetter(int type) { return moduleOps(type).set != nullptr; }
 
 // The slot block carries the hosted effect's block from word 10; its type is the high byte of word 11.
+// The program refuses any other slot block before it is sent; one that still arrives changes nothing.
 void loadEffectSlotBlock(const uint16_t* data, int wordCount, ParameterRecord* record, EngineContext* context) {
     constexpr int kInnerStart = 10;
-    if (record == nullptr || wordCount < kInnerStart + 3) return;
+    if (data == nullptr || record == nullptr || wordCount < kInnerStart + 3) return;
     auto& params = record->as<EffectSlotParams>();
     const uint16_t* inner = data + kInnerStart; // inner block word j sits at inner[j + 2]
     const int innerType = inner[2 + 1] >> 8;
-    int innerCount = inner[2 + 2];
-    if (innerCount > wordCount - kInnerStart) innerCount = wordCount - kInnerStart;
-    params.hostedType = innerType;
+    const int innerCount = inner[2 + 2];
+    if (innerType != 0 && (hostedEffectBlockWords(innerType) != innerCount || innerCount > wordCount - kInnerStart))
+        return;
     if (params.inner == nullptr) return;
-    params.inner->type = static_cast<uint8_t>(innerType);
+    if (innerType != params.hostedType || params.inner->type != innerType) {
+        // Another effect's record holds another layout: the new type starts from a cleared record and
+        // takes every one of its settings from the words below.
+        std::memset(params.inner->body, 0, sizeof params.inner->body);
+        params.inner->type = static_cast<uint8_t>(innerType);
+    }
+    params.hostedType = innerType;
     blockLoaderFor(innerType)(inner, innerCount, params.inner, context);
 }
 

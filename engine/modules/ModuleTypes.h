@@ -86,6 +86,20 @@ constexpr bool hasValuePorts(int type) {
            type == Quorbit || type == LfoDelay;
 }
 
+// The effects a master effect slot may host, by the length of their block; 0 for a type no slot may
+// host. A slot may also stand empty (type 0), which is neither of these.
+constexpr int hostedEffectBlockWords(int type) {
+    using namespace ModuleType;
+    switch (type) {
+    case PassThrough: return 7;
+    case Chorus: return 20;
+    case Delay: return 21;
+    case Reverb: return 17;
+    case MasterPhaser: return 30;
+    default: return 0;
+    }
+}
+
 constexpr int poolIndexForType(int type) {
     return (type >= 0 && type < kModuleTypeCount) ? kPoolIndexByType[static_cast<size_t>(type)] : -1;
 }

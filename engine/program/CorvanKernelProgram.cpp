@@ -80,20 +80,18 @@ float CorvanKernelProgram::getParameter(int section, int slot, int wordIndex) {
 bool CorvanKernelProgram::readPart(int section, WordInputStream& in) {
     if (section != 0 && !ProgramImage::validPart(section)) return false;
     ParsedStream parsed;
-    const bool ok = streams_.parse(section, in, parsed);
+    // A stream refused is refused before the part stops: the kernel hears nothing of it and plays on.
+    if (!streams_.parse(section, in, parsed)) return false;
     stopPart(section);
-    if (ok) {
-        std::copy(parsed.image.begin(), parsed.image.end(), image_.area(section));
-        for (int slot : parsed.sentSlots) {
-            if (slot == SlotIndex::ConnectionList)
-                sendConnections(section, parsed.records, parsed.recordCount);
-            else
-                sendBlock(section, slot);
-        }
+    std::copy(parsed.image.begin(), parsed.image.end(), image_.area(section));
+    for (int slot : parsed.sentSlots) {
+        if (slot == SlotIndex::ConnectionList)
+            sendConnections(section, parsed.records, parsed.recordCount);
+        else
+            sendBlock(section, slot);
     }
-    // Restarted whatever happened: a failed read must not leave a layer silent.
     startPart(section);
-    return ok;
+    return true;
 }
 
 bool CorvanKernelProgram::checkPart(int section, WordInputStream& in) const {

@@ -75,8 +75,19 @@ struct EffectKind {
 };
 
 constexpr std::array<EffectKind, kEffectSelectorCount> kEffectKinds = {{
-    {22, 7}, {24, 20}, {28, 21}, {29, 17}, {40, 30},
+    {ModuleType::PassThrough, hostedEffectBlockWords(ModuleType::PassThrough)},
+    {ModuleType::Chorus, hostedEffectBlockWords(ModuleType::Chorus)},
+    {ModuleType::Delay, hostedEffectBlockWords(ModuleType::Delay)},
+    {ModuleType::Reverb, hostedEffectBlockWords(ModuleType::Reverb)},
+    {ModuleType::MasterPhaser, hostedEffectBlockWords(ModuleType::MasterPhaser)},
 }};
+
+constexpr bool hostedLengthsAreDefaults() {
+    for (const EffectKind& k : kEffectKinds)
+        if (kDefaultLengths[k.innerType] != k.innerLength) return false;
+    return true;
+}
+static_assert(hostedLengthsAreDefaults(), "a hosted effect's block is its type's default block");
 
 // Runs of equal words, indexed by word of the 40-word slot block.
 struct EffectDefault {
@@ -176,6 +187,13 @@ int effectSelectorOfBlock(const uint16_t* block40) {
     for (int s = 1; s < kEffectSelectorCount; ++s)
         if (kEffectKinds[static_cast<size_t>(s)].innerType == innerType) return s;
     return 0;
+}
+
+bool effectSlotBlockHostable(const uint16_t* block40) {
+    const uint16_t* inner = block40 + kEffectInnerAt;
+    const int innerType = inner[1] >> 8;
+    if (innerType == 0) return inner[2] <= kEffectSlotWords - kEffectInnerAt;
+    return hostedEffectBlockWords(innerType) != 0 && inner[2] == hostedEffectBlockWords(innerType);
 }
 
 void writeBypassInnerBlock(uint16_t* block40, int effectIndex) {

@@ -30,6 +30,10 @@ void buildEffectSlotBlock(uint16_t* block40, int effectIndex, int selector);
 // The selector of the hosted effect, taken from the inner block's type; word 7 may be stale, so it is not read.
 int effectSelectorOfBlock(const uint16_t* block40);
 
+// Whether the slot's inner block names an effect a master slot may host, with that effect's own length,
+// or leaves the slot empty.
+bool effectSlotBlockHostable(const uint16_t* block40);
+
 // Replaces the hosted effect by the initial program's bypass block and clears the rest of the slot.
 void writeBypassInnerBlock(uint16_t* block40, int effectIndex);
 

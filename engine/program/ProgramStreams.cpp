@@ -6,6 +6,7 @@
 
 #include "engine/modules/ModuleSlots.h"
 #include "engine/modules/ModuleTypes.h"
+#include "engine/program/ModuleBlocks.h"
 
 namespace corvex {
 
@@ -65,6 +66,11 @@ bool ProgramStreams::parse(int section, WordInputStream& in, ParsedStream& parse
             if (!in.skipBytes(2 * static_cast<size_t>(length - 3))) return false;
             continue;
         }
+        // Our streams hold each block once; a second one for a slot is a block whose names were damaged.
+        if (std::find(parsed.sentSlots.begin(), parsed.sentSlots.end(), slot) != parsed.sentSlots.end()) {
+            std::fprintf(stderr, "Kernel program : the stream holds the block of slot %d twice\n", slot);
+            return false;
+        }
         if (type == ModuleType::ConnectionList) {
             if (section == 0 || !readConnectionList(length, in, parsed)) return false;
             continue;
@@ -112,6 +118,13 @@ bool ProgramStreams::readBlock(int slot, int type, int length, WordInputStream& 
     for (int i = 3; i < kept; ++i)
         if (!in.readWord(block[i])) return false;
     if (length > kept && !in.skipBytes(2 * static_cast<size_t>(length - std::max(kept, 3)))) return false;
+    // The kernel would hand the inner words to whatever type they name: a slot that cannot host it
+    // refuses the whole stream while the current effect plays on.
+    if (s.type == ModuleType::EffectSlot && !effectSlotBlockHostable(block)) {
+        std::fprintf(stderr, "Kernel program : effect slot %d cannot host module type %d\n", slot - SlotIndex::FirstEffect + 1,
+                     block[kEffectInnerAt + 1] >> 8);
+        return false;
+    }
     parsed.sentSlots.push_back(slot);
     return true;
 }

@@ -3,9 +3,11 @@
 // synchronised time.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/program/CorvanKernelProgram.h"
+#include "engine/program/ModuleBlocks.h"
 #include "tests/engine/KernelTestHelpers.h"
 #include "tests/support/SignalChecks.h"
 
@@ -93,6 +95,51 @@ TEST_F(Graph, ThirdEffectSlotTakesNoBlockAndNoParameter) {
     EXPECT_EQ(record(37), fixedBefore);
     EXPECT_NE(record(35), firstBefore) << "the first master slot does take its effect";
     EXPECT_EQ(kernel->globalRecord(37).as<EffectSlotParams>().hostedType, 22);
+}
+
+// The program refuses these blocks before they are sent; one that reaches the kernel all the same
+// leaves the slot playing the effect it had, its record untouched.
+TEST_F(Graph, AnEffectSlotBlockNamingATypeTheSlotCannotHostChangesNothing) {
+    struct Case {
+        const char* name;
+        int playing; // selector
+        int namedType;
+        int namedLength;
+    };
+    const Case cases[] = {
+        {"the slot type itself after a reverb", 3, ModuleType::EffectSlot, 17},
+        {"the noise source after a delay", 2, ModuleType::NoiseSource, 17},
+        {"a delay block cut short", 2, ModuleType::Delay, 12},
+        {"a chorus block run long", 1, ModuleType::Chorus, 29},
+    };
+    const auto bytesOf = [&](int slot) {
+        const ParameterRecord& r = kernel->globalRecord(slot);
+        const auto* b = reinterpret_cast<const uint8_t*>(&r);
+        return std::vector<uint8_t>(b, b + sizeof(r));
+    };
+    for (const Case& c : cases) {
+        program->setEffectType(0, c.playing);
+        kernel->sendMidiNote(0x90, 60, 100);
+        block();
+        const std::vector<uint8_t> slotBefore = bytesOf(35);
+        const auto& params = kernel->globalRecord(35).as<EffectSlotParams>();
+        const int hostedBefore = params.hostedType;
+        const ParameterRecord innerBefore = *params.inner;
+
+        uint16_t words[kEffectSlotWords];
+        buildEffectSlotBlock(words, 0, c.playing);
+        words[kEffectInnerAt + 1] = static_cast<uint16_t>(c.namedType << 8);
+        words[kEffectInnerAt + 2] = static_cast<uint16_t>(c.namedLength);
+        const KernelMessage m = KernelMessage::makeModuleData(0, ModuleType::EffectSlot, 2, 0, words, kEffectSlotWords);
+        kernel->processMessage(m.words, m.wordCount);
+
+        EXPECT_EQ(bytesOf(35), slotBefore) << c.name;
+        EXPECT_EQ(params.hostedType, hostedBefore) << c.name;
+        EXPECT_EQ(std::memcmp(params.inner, &innerBefore, sizeof innerBefore), 0) << c.name;
+        EXPECT_GT(level(20), 1e-4) << c.name;
+        kernel->sendMidiNote(0x80, 60, 0);
+        block();
+    }
 }
 
 TEST_F(Graph, ArpeggiatorStepsThroughHeldKeys) {

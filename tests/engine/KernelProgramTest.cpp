@@ -518,7 +518,7 @@ TEST_F(Program, UnresolvedRecordsAreSkippedAndTheRestLoad) {
     }
 }
 
-TEST_F(Program, MalformedStreamsLeaveTheImageAndRestartThePart) {
+TEST_F(Program, MalformedStreamsLeaveTheImageAndThePartAlone) {
     const std::vector<uint8_t> good = writePart(1);
     auto withWord = [&](size_t wordIndex, uint16_t value) {
         std::vector<uint8_t> b = good;
@@ -564,14 +564,15 @@ TEST_F(Program, MalformedStreamsLeaveTheImageAndRestartThePart) {
         const bool ok = program->readPart(1, in);
         ::testing::internal::GetCapturedStderr();
         const std::vector<KernelMessage> sent = takePending();
-        ASSERT_FALSE(sent.empty()) << c.name;
-        EXPECT_EQ(type(sent.front()), MessageType::StopParts) << c.name;
-        EXPECT_EQ(type(sent.back()), MessageType::StartParts) << c.name;
         EXPECT_TRUE(kernel->program(0)->running) << c.name;
         if (!ok) {
             EXPECT_EQ(part(1), before) << c.name;
             EXPECT_EQ(program->connections(1)->count(), beforeCount) << c.name;
-            EXPECT_EQ(sent.size(), 2u) << c.name;
+            EXPECT_TRUE(sent.empty()) << c.name << ": a refused stream never stops the part";
+        } else {
+            ASSERT_FALSE(sent.empty()) << c.name;
+            EXPECT_EQ(type(sent.front()), MessageType::StopParts) << c.name;
+            EXPECT_EQ(type(sent.back()), MessageType::StartParts) << c.name;
         }
         if (std::string(c.name) != "random") {
             EXPECT_FALSE(ok) << c.name;

@@ -192,21 +192,21 @@ TEST_F(NoiseSourceTest, RecordingsWrapAtTheirFixedLoopPointsAtEveryRate) {
 TEST_F(NoiseSourceTest, TablesFollowTheRateFamilyAndStayAtOtherRates) {
     load({0, 1, 3, -1, -1});
     const auto& p = record.as<NoiseSourceParams>();
-    EXPECT_EQ(p.table[0], noiseTable(NoiseRecording::Broadband, NoiseRateFamily::Base));
+    EXPECT_EQ(recordedNoise(p, NoiseRecording::Broadband), noiseTable(NoiseRecording::Broadband, NoiseRateFamily::Base));
     EXPECT_EQ(p.loopLength[0], 88200);
     EXPECT_EQ(p.loopLength[2], 7321);
 
     NoiseSourceModule& m = make({0});
     context.setSampleRate(96000.0);
     run(m);
-    EXPECT_EQ(p.table[1], noiseTable(NoiseRecording::Dark, NoiseRateFamily::Double));
-    EXPECT_EQ(p.table[2], noiseTable(NoiseRecording::Jitter, NoiseRateFamily::Double));
+    EXPECT_EQ(recordedNoise(p, NoiseRecording::Dark), noiseTable(NoiseRecording::Dark, NoiseRateFamily::Double));
+    EXPECT_EQ(recordedNoise(p, NoiseRecording::Jitter), noiseTable(NoiseRecording::Jitter, NoiseRateFamily::Double));
     EXPECT_EQ(p.loopLength[1], 176400);
     EXPECT_EQ(p.loopLength[2], 15938);
 
     context.setSampleRate(32000.0);
     run(m);
-    EXPECT_EQ(p.table[0], noiseTable(NoiseRecording::Broadband, NoiseRateFamily::Double)) << "kept";
+    EXPECT_EQ(recordedNoise(p, NoiseRecording::Broadband), noiseTable(NoiseRecording::Broadband, NoiseRateFamily::Double)) << "kept";
     EXPECT_EQ(p.loopLength[0], 176400);
     EXPECT_NE(out(&m, 0)[0], kUntouched) << "and played";
 }
@@ -222,7 +222,7 @@ TEST_F(NoiseSourceTest, FirstRateOutsideTheFamiliesTakesTheNearerOne) {
         NoiseSourceModule& m = make({0});
         run(m);
         const NoiseSourceParams& p = record.as<NoiseSourceParams>();
-        EXPECT_EQ(p.table[0], noiseTable(NoiseRecording::Broadband, family)) << rate;
+        EXPECT_EQ(recordedNoise(p, NoiseRecording::Broadband), noiseTable(NoiseRecording::Broadband, family)) << rate;
         EXPECT_NE(out(&m, 0)[5], kUntouched) << rate;
     }
 }

@@ -64,6 +64,14 @@ void playDitheredJitter(float* out, NoiseSourceModule& m, const float* table, fl
 
 } // namespace
 
+const float* recordedNoise(const NoiseSourceParams& p, NoiseRecording recording) {
+    switch (p.tableFamily) {
+    case static_cast<int32_t>(NoiseRateFamily::Base) + 1: return noiseTable(recording, NoiseRateFamily::Base);
+    case static_cast<int32_t>(NoiseRateFamily::Double) + 1: return noiseTable(recording, NoiseRateFamily::Double);
+    default: return nullptr;
+    }
+}
+
 void selectNoiseTables(NoiseSourceParams& p, const EngineContext& context) {
     if (p.dataFormat != kRecordedFormat) return;
     const float rate = context.sampleRate;
@@ -72,15 +80,13 @@ void selectNoiseTables(NoiseSourceParams& p, const EngineContext& context) {
         family = NoiseRateFamily::Base;
     else if (rate == 88200.0f || rate == 96000.0f)
         family = NoiseRateFamily::Double;
-    else if (p.table[0] != nullptr)
+    else if (recordedNoise(p, NoiseRecording::Broadband) != nullptr)
         return; // another rate keeps the recordings it has
     else
         // A first rate outside both families still plays: the nearer family's recordings.
         family = rate < 66150.0f ? NoiseRateFamily::Base : NoiseRateFamily::Double;
     const bool base = family == NoiseRateFamily::Base;
-    p.table[0] = noiseTable(NoiseRecording::Broadband, family);
-    p.table[1] = noiseTable(NoiseRecording::Dark, family);
-    p.table[2] = noiseTable(NoiseRecording::Jitter, family);
+    p.tableFamily = static_cast<int32_t>(family) + 1;
     p.loopLength[0] = base ? kNoiseLongLengthBase : kNoiseLongLengthDouble;
     p.loopLength[1] = p.loopLength[0];
     p.loopLength[2] = base ? 7321 : kNoiseShortLoop;
@@ -110,10 +116,10 @@ void processNoiseSource(void* module, const ConnectionDescriptor*, const PortEnt
         const float level = p.level[k];
         switch (p.selector[k]) {
         case NoiseSelector::FirstRecording:
-            playLoop(out, p.table[0], m.firstPosition, kNoiseLongLoop, level);
+            playLoop(out, recordedNoise(p, NoiseRecording::Broadband), m.firstPosition, kNoiseLongLoop, level);
             break;
         case NoiseSelector::SecondRecording:
-            playLoop(out, p.table[1], m.secondPosition, kNoiseLongLoop, level);
+            playLoop(out, recordedNoise(p, NoiseRecording::Dark), m.secondPosition, kNoiseLongLoop, level);
             break;
         case NoiseSelector::White:
             playWhite(out, m.whiteState, level);
@@ -122,7 +128,7 @@ void processNoiseSource(void* module, const ConnectionDescriptor*, const PortEnt
             if (ditherSwitch == 0) {
                 for (int n = 0; n < kBlockFrames; ++n) out[n] = kDither;
             } else if (ditherSwitch == 1) {
-                playDitheredJitter(out, m, p.table[2], level);
+                playDitheredJitter(out, m, recordedNoise(p, NoiseRecording::Jitter), level);
             }
             break;
         default:

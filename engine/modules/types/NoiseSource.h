@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/types/NoiseTables.h"
 
 namespace corvex {
 
@@ -37,8 +38,13 @@ struct NoiseSourceParams {
     // loop points of NoiseTables.h instead.
     int32_t loopLength[3];
     int32_t selector[kNoiseOutputs];
-    const float* table[3]; // first long, second long, short
+    // The recordings' rate family once chosen: 0 none yet, else NoiseRateFamily + 1. The tables are the
+    // engine's; a record holds no pointer, so no stored or stale word can lead playback astray.
+    int32_t tableFamily;
 };
+
+// The recording the record's family plays, or null while none is chosen.
+const float* recordedNoise(const NoiseSourceParams& params, NoiseRecording recording);
 
 // Points the record at the recordings of the engine's rate family; any other rate keeps the last choice.
 void selectNoiseTables(NoiseSourceParams& params, const EngineContext& context);
