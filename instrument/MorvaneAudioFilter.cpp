@@ -33,6 +33,7 @@ bool MorvaneAudioFilter::initialise() {
     const juce::File prefs = folder_.getMidiPrefsFile();
     if (!midiManager_.loadFromFile(prefs)) {
         midiPrefsFailed_ = prefs.existsAsFile();
+        if (midiPrefsFailed_) setAsideMidiPrefs();
         setDefaultMidiMap();
     }
 
@@ -48,13 +49,29 @@ bool MorvaneAudioFilter::initialise() {
     return true;
 }
 
+// The user's unreadable bytes move aside under a name of their own; the settings of this run are then
+// written afresh at the end, so a damaged file never freezes them for good.
+void MorvaneAudioFilter::setAsideMidiPrefs() {
+    const juce::File prefs = folder_.getMidiPrefsFile();
+    const juce::File aside = setAsideUnreadable(prefs);
+    midiPrefsKept_ = aside == juce::File();
+    settingsNotice_ = midiPrefsKept_
+                          ? "\"midi.prefs\" could not be read and is left as it is: MIDI settings will not be saved"
+                          : "\"midi.prefs\" could not be read: it is kept as \"" + aside.getFileName() +
+                                "\" and the MIDI settings are saved afresh";
+    std::fprintf(stderr, "MIDI settings : %s\n", settingsNotice_.toRawUTF8());
+}
+
 void MorvaneAudioFilter::saveMidiSettings() {
-    if (midiPrefsFailed_) {
+    if (midiPrefsKept_) {
         std::fprintf(stderr, "MIDI settings : %s could not be read at start, so it is left as it is\n",
                      folder_.getMidiPrefsFile().getFullPathName().toRawUTF8());
         return;
     }
-    midiManager_.saveToFile(folder_.getMidiPrefsFile());
+    if (!midiManager_.saveToFile(folder_.getMidiPrefsFile())) {
+        settingsNotice_ = "The MIDI settings could not be saved: \"midi.prefs\" keeps the ones saved before";
+        std::fprintf(stderr, "MIDI settings : %s\n", settingsNotice_.toRawUTF8());
+    }
 }
 
 void MorvaneAudioFilter::prepareToPlay(double sampleRate, int /*samplesPerBlock*/) {

@@ -98,12 +98,15 @@ public:
     CorvanKernelProgram* getKernelProgram() const { return program_.get(); }
     ParameterMapping* getParameterTable() const { return table_.get(); }
     bool isKernelIdleRunning() const { return idle_ != nullptr && idle_->isTimerRunning(); }
-    // A "midi.prefs" that was there but could not be read: it is kept, never written over.
+    // A "midi.prefs" that was there but could not be read at start: set aside, and written afresh at the end.
     bool midiPrefsFailedToLoad() const { return midiPrefsFailed_; }
+    // What went wrong with a settings file, in words for the window; empty when nothing did.
+    const juce::String& settingsNotice() const { return settingsNotice_; }
 
 protected:
     void applyParameter(int index, float value);
     void saveMidiSettings();
+    void setAsideMidiPrefs();
 
     const MorvaneFindFolder& folder_;
     EditLock editLock_;
@@ -121,6 +124,8 @@ private:
     std::unique_ptr<BlockRenderer> renderer_;
     std::array<BlockMidiEvent, kMaxBlockEvents> blockEvents_{};
     bool midiPrefsFailed_ = false;
+    bool midiPrefsKept_ = false; // could not even be set aside: left alone
+    juce::String settingsNotice_;
 };
 
 } // namespace corvex

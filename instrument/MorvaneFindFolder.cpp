@@ -1,7 +1,11 @@
 // Where the program keeps its settings files: one folder under the user's configuration folder.
 #include "instrument/MorvaneFindFolder.h"
 
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include "instrument/SafeFileWrite.h"
 
 namespace corvex {
 
@@ -25,17 +29,25 @@ MorvaneFindFolder& MorvaneFindFolder::getInstance() {
 }
 
 bool writeSettingsFile(const juce::File& file, const juce::String& text) {
-    const juce::Result made = file.getParentDirectory().createDirectory();
-    if (made.failed()) {
-        std::cerr << "Cannot create settings folder " << file.getParentDirectory().getFullPathName()
-                  << ": " << made.getErrorMessage() << "\n";
-        return false;
-    }
-    if (!file.replaceWithText(text)) {
-        std::cerr << "Cannot write settings file " << file.getFullPathName() << "\n";
+    // Through a flushed temporary file and a rename: a full disk leaves the old settings as they were.
+    const char* bytes = text.toRawUTF8();
+    if (!replaceFileSafely(file, bytes, std::strlen(bytes))) {
+        std::cerr << "Cannot write settings file " << file.getFullPathName() << "; the old one is kept\n";
         return false;
     }
     return true;
+}
+
+juce::File setAsideUnreadable(const juce::File& file) {
+    juce::File aside = file.getSiblingFile(file.getFileName() + ".unreadable");
+    for (int n = 2; aside.exists() && n < 100; ++n)
+        aside = file.getSiblingFile(file.getFileName() + ".unreadable." + juce::String(n));
+    // rename() keeps the bytes where they are; a copy could fail half-way on the same full disk.
+    if (aside.exists() || std::rename(file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0) {
+        std::cerr << "Cannot set " << file.getFullPathName() << " aside\n";
+        return {};
+    }
+    return aside;
 }
 
 } // namespace corvex

@@ -29,7 +29,12 @@ private:
     juce::File midiPrefs_;
 };
 
-// Writes text to a settings file, creating the settings folder first; failures go to stderr.
+// Replaces a settings file whole with the text, creating the settings folder first: false, with a message
+// on stderr and the old file unchanged, when it cannot be written.
 bool writeSettingsFile(const juce::File& file, const juce::String& text);
+
+// Renames a settings file that could not be read to "<name>.unreadable" (or a numbered sibling of that), so
+// that the user's bytes stay and the settings can be written afresh; the new file, or none when it failed.
+juce::File setAsideUnreadable(const juce::File& file);
 
 } // namespace corvex

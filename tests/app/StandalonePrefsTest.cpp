@@ -5,6 +5,7 @@
 
 #include "app/StandalonePrefs.h"
 #include "tests/support/CallWithin.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SpecialFiles.h"
 
 namespace corvex {
@@ -170,6 +171,27 @@ TEST_F(StandalonePrefsTest, AFailedWriteReturnsFalseAndKeepsTheOldFile) {
     ASSERT_TRUE(target.getChildFile("kept").replaceWithText("kept"));
     EXPECT_FALSE(writeStandalonePrefs(target, &device));
     EXPECT_EQ(target.getChildFile("kept").loadFileAsString(), "kept");
+}
+
+// A full disk: the device state saved before stays byte for byte.
+TEST_F(StandalonePrefsTest, AWriteOnAFullDiskKeepsTheOldFileByteForByte) {
+    const juce::File file = folder.getChildFile("standalone.prefs");
+    juce::XmlElement device("DEVICESETUP");
+    device.setAttribute("audioOutputDeviceName", "first");
+    ASSERT_TRUE(writeStandalonePrefs(file, &device));
+    juce::MemoryBlock before;
+    ASSERT_TRUE(file.loadFileAsData(before));
+    device.setAttribute("audioOutputDeviceName", juce::String::repeatedString("a much longer device name ", 100));
+    bool written = true;
+    {
+        testing::FileSizeLimit full(static_cast<rlim_t>(before.getSize()));
+        written = writeStandalonePrefs(file, &device);
+    }
+    EXPECT_FALSE(written);
+    juce::MemoryBlock after;
+    ASSERT_TRUE(file.loadFileAsData(after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*.tmp"), 0);
 }
 
 // A FIFO or a device named "standalone.prefs" gives the default device at once, with a message; the start

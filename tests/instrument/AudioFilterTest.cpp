@@ -16,6 +16,7 @@
 
 #include "instrument/midi/ControllerCodes.h"
 #include "tests/support/CallWithin.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/RealTimeChecks.h"
 #include "tests/support/SignalChecks.h"
 
@@ -136,6 +137,8 @@ public:
         ++presetsLoaded;
         return CorvanAudioFilter::onPresetLoaded();
     }
+    // What the destructor does at the end, at a moment of the test's choosing.
+    void saveMidiSettingsNow() { saveMidiSettings(); }
     int presetsLoaded = 0;
 
 protected:
@@ -233,8 +236,9 @@ TEST_F(AudioFilterTest, WithoutMidiPrefsTheDefaultControllerMapApplies) {
         EXPECT_EQ(filter->getMidiManager().getParameterController(e.index), e.controller) << e.index;
 }
 
-// The map the user made survives a restart; a file that could not be read is never written over.
-TEST_F(AudioFilterTest, MidiPrefsAreReadAtStartAndWrittenAtTheEndUnlessTheyFailedToLoad) {
+// The map the user made survives a restart; a file that could not be read is set aside under a name of its
+// own, with a notice, and the settings are written afresh at the end.
+TEST_F(AudioFilterTest, MidiPrefsAreReadAtStartAndWrittenAtTheEndAnUnreadableOneSetAside) {
     Log log;
     {
         auto first = makeFilter(log);
@@ -246,18 +250,52 @@ TEST_F(AudioFilterTest, MidiPrefsAreReadAtStartAndWrittenAtTheEndUnlessTheyFaile
         EXPECT_EQ(second->getMidiManager().getParameterController(300), 20);
         EXPECT_EQ(second->getMidiManager().getParameterController(184), 7);
         EXPECT_EQ(std::count(log.begin(), log.end(), "default map"), 0);
+        EXPECT_TRUE(second->settingsNotice().isEmpty());
     }
 
-    const juce::String foreign = "<?xml version=\"1.0\"?><SOMEONE_ELSES/>";
-    ASSERT_TRUE(folder->getMidiPrefsFile().replaceWithText(foreign));
-    log.clear();
-    {
-        auto third = makeFilter(log);
-        EXPECT_TRUE(third->midiPrefsFailedToLoad());
-        EXPECT_EQ(std::count(log.begin(), log.end(), "default map"), 1);
-        EXPECT_EQ(third->getMidiManager().getParameterController(300), kNoController);
+    const juce::File prefs = folder->getMidiPrefsFile();
+    const juce::File aside = prefs.getSiblingFile("midi.prefs.unreadable");
+    for (const juce::String& unreadable : {juce::String("<?xml version=\"1.0\"?><SOMEONE_ELSES/>"), juce::String()}) {
+        ASSERT_TRUE(prefs.replaceWithText(unreadable));
+        aside.deleteFile();
+        log.clear();
+        {
+            auto third = makeFilter(log);
+            EXPECT_TRUE(third->midiPrefsFailedToLoad());
+            EXPECT_EQ(std::count(log.begin(), log.end(), "default map"), 1);
+            EXPECT_EQ(third->getMidiManager().getParameterController(300), kNoController);
+            EXPECT_TRUE(third->settingsNotice().contains("midi.prefs.unreadable")) << third->settingsNotice();
+            EXPECT_EQ(aside.loadFileAsString(), unreadable) << "the user's bytes are kept";
+            third->getMidiManager().assignController(21, 301);
+        }
+        log.clear();
+        auto fourth = makeFilter(log);
+        EXPECT_FALSE(fourth->midiPrefsFailedToLoad()) << "written afresh";
+        EXPECT_EQ(fourth->getMidiManager().getParameterController(301), 21);
     }
-    EXPECT_EQ(folder->getMidiPrefsFile().loadFileAsString(), foreign);
+}
+
+// A full disk at the end keeps the settings saved before, byte for byte, and says so.
+TEST_F(AudioFilterTest, MidiPrefsThatCannotBeWrittenKeepTheOldFile) {
+    Log log;
+    {
+        auto first = makeFilter(log);
+        first->getMidiManager().assignController(20, 300);
+    }
+    const juce::File prefs = folder->getMidiPrefsFile();
+    juce::MemoryBlock before;
+    ASSERT_TRUE(prefs.loadFileAsData(before));
+    auto second = makeFilter(log);
+    for (int c = 0; c < 40; ++c) second->getMidiManager().assignController(c + 30, 400 + c);
+    {
+        testing::FileSizeLimit full(static_cast<rlim_t>(before.getSize() / 2));
+        second->saveMidiSettingsNow();
+        EXPECT_TRUE(second->settingsNotice().contains("could not be saved")) << second->settingsNotice();
+    }
+    juce::MemoryBlock after;
+    ASSERT_TRUE(prefs.loadFileAsData(after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(prefs.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*.tmp").size(), 0);
 }
 
 TEST_F(AudioFilterTest, ParametersByIndexReachTheTableAndEchoToTheEditor) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/FileSizeLimit.h"
+
 namespace corvex {
 namespace {
 
@@ -79,6 +81,48 @@ TEST(MorvaneFindFolder, AWriteThatCannotCreateTheFolderFails) {
     juce::TemporaryFile blocker;
     ASSERT_TRUE(blocker.getFile().replaceWithText("a file where a folder should be"));
     EXPECT_FALSE(writeSettingsFile(blocker.getFile().getChildFile("Save").getChildFile("midi.prefs"), "x"));
+}
+
+// A full disk: the write fails, says so, and the old settings stay byte for byte with no temporary left.
+TEST(MorvaneFindFolder, AFailedWriteKeepsTheOldFileWhole) {
+    juce::TemporaryFile folderName;
+    const juce::File folder = folderName.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    const juce::File prefs = folder.getChildFile("midi.prefs");
+    const juce::String old = "<MorvaneMidiMapping channel=\"3\"/>";
+    ASSERT_TRUE(writeSettingsFile(prefs, old));
+    const juce::String longer = old + juce::String::repeatedString("<CC cc_number=\"1\" param_number=\"2\"/>", 200);
+    ::testing::internal::CaptureStderr();
+    bool written = true;
+    {
+        testing::FileSizeLimit full(64);
+        written = writeSettingsFile(prefs, longer);
+    }
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(written);
+    EXPECT_NE(err.find("the old one is kept"), std::string::npos) << err;
+    EXPECT_EQ(prefs.loadFileAsString(), old);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*.tmp"), 0);
+    folder.deleteRecursively();
+}
+
+// An unreadable file moves aside under a name that takes nothing else's place.
+TEST(MorvaneFindFolder, AnUnreadableFileIsSetAsideBesideEarlierOnes) {
+    juce::TemporaryFile folderName;
+    const juce::File folder = folderName.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    const juce::File prefs = folder.getChildFile("midi.prefs");
+    const char* expected[] = {"midi.prefs.unreadable", "midi.prefs.unreadable.2", "midi.prefs.unreadable.3"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(prefs.replaceWithText("broken " + juce::String(i)));
+        const juce::File aside = setAsideUnreadable(prefs);
+        EXPECT_EQ(aside.getFileName(), expected[i]);
+        EXPECT_FALSE(prefs.exists());
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(folder.getChildFile(expected[i]).loadFileAsString(), "broken " + juce::String(i));
+    folder.deleteRecursively();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Files the user keeps are replaced whole: written beside the target, then renamed over it.
-#include "presets/SafeFileWrite.h"
+#include "instrument/SafeFileWrite.h"
 
 #include <cerrno>
 #include <cstdio>
