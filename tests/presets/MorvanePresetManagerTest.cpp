@@ -46,6 +46,32 @@ TEST_F(ScanTest, TakesFilesOfItsExtensionFromEveryNestedFolderWithTheirBanks) {
     EXPECT_EQ(programs.findPreset("U1")->getName(), "Deep user");
 }
 
+// A save cut short leaves its hidden temporary behind; the next start removes those from before it and
+// lists none, while one made since (another save under way) stays.
+TEST_F(ScanTest, UnfinishedSavesFromBeforeTheStartAreRemovedAndNeverListed) {
+    writeProgram("User/U_A.cvp", "U_A", "Kept preset");
+    const juce::Time past = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
+    const juce::File stale[] = {bank("User/.U_A.cvp.tmp"), bank("User/Deeper/.U_B.cvp2.tmp"),
+                                bank("Factory/.U_C.cvm.tmp")};
+    for (const juce::File& f : stale) {
+        writePresetFile(f, "CorvanProgram", "STALE", "Cut short");
+        ASSERT_TRUE(f.setLastModificationTime(past));
+    }
+    const juce::File recent = bank("User/.U_D.cvp.tmp");
+    writePresetFile(recent, "CorvanProgram", "RECENT", "Under way");
+    ASSERT_TRUE(recent.setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::minutes(1)));
+    const juce::File notOurs = bank("User/.other.tmp");
+    ASSERT_TRUE(notOurs.replaceWithText("someone else's"));
+    ASSERT_TRUE(notOurs.setLastModificationTime(past));
+
+    CorvanProgramManager programs(folder);
+    EXPECT_EQ(identifiersOf(programs), (std::set<juce::String>{"U_A"}));
+    for (const juce::File& f : stale)
+        EXPECT_FALSE(f.exists()) << f.getFullPathName();
+    EXPECT_TRUE(recent.exists());
+    EXPECT_TRUE(notOurs.exists());
+}
+
 // Files are created in reverse so that directory order, if it were used, would tend to pick another winner.
 TEST_F(ScanTest, OfFilesSharingAnIdentifierTheLastPathWinsAndTheOthersStayAlive) {
     for (int i = 19; i >= 0; --i) {
