@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "instrument/CorvanAudioFilter.h"
 #include "presets/CorvanPresetServices.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/SignalChecks.h"
 #include "tools/render/MidiRenderer.h"
 
@@ -104,9 +106,10 @@ protected:
     void TearDown() override { dir.deleteRecursively(); }
 
     // The exit code of corvex-render in.mid out.wav --rate 48000 <args>.
-    int run(const juce::String& args) {
+    int run(const juce::String& args) { return runTo(wav, args); }
+    int runTo(const juce::File& output, const juce::String& args = {}) {
         const juce::String command = juce::String(CORVEX_RENDER_BINARY) + " " + mid.getFullPathName().quoted() +
-                                     " " + wav.getFullPathName().quoted() + " --rate 48000 " + args + " > " +
+                                     " " + output.getFullPathName().quoted() + " --rate 48000 " + args + " > " +
                                      out.getFullPathName().quoted() + " 2> " + err.getFullPathName().quoted();
         const int status = std::system(command.toRawUTF8());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -123,6 +126,46 @@ protected:
 
     juce::File dir, mid, wav, out, err;
 };
+
+// Whatever stands at the output path is never deleted: a device is written in place and stays a device, a
+// FIFO is refused and stays, a file is replaced whole, and a render the disk cannot take leaves it as it was.
+TEST_F(CommandLine, TheOutputIsReplacedWholeOrWrittenInPlaceAndNeverDeleted) {
+    const auto kind = [](const juce::File& f) {
+        struct stat st {};
+        return ::stat(f.getFullPathName().toRawUTF8(), &st) == 0 ? st.st_mode & S_IFMT : 0u;
+    };
+    const auto leftovers = [&] { return dir.getNumberOfChildFiles(juce::File::findFiles, "*.tmp"); };
+
+    const juce::File null("/dev/null");
+    ASSERT_EQ(kind(null), static_cast<unsigned>(S_IFCHR));
+    EXPECT_EQ(runTo(null), 0) << err.loadFileAsString();
+    EXPECT_EQ(kind(null), static_cast<unsigned>(S_IFCHR));
+
+    const juce::File fifo = dir.getChildFile("fifo.wav");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    EXPECT_EQ(runTo(fifo), 1);
+    EXPECT_TRUE(err.loadFileAsString().contains("not a regular file")) << err.loadFileAsString();
+    EXPECT_EQ(kind(fifo), static_cast<unsigned>(S_IFIFO));
+
+    ASSERT_TRUE(wav.replaceWithText("the last render"));
+    ASSERT_EQ(run(""), 0) << err.loadFileAsString();
+    EXPECT_NEAR(static_cast<double>(left().size()) / 48000.0, 3.0, 0.01);
+    EXPECT_EQ(leftovers(), 0);
+
+    juce::MemoryBlock before;
+    ASSERT_TRUE(wav.loadFileAsData(before));
+    int status = 0;
+    {
+        FileSizeLimit full(static_cast<rlim_t>(before.getSize() / 2));
+        status = run("");
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(err.loadFileAsString().contains("failed")) << err.loadFileAsString();
+    juce::MemoryBlock after;
+    ASSERT_TRUE(wav.loadFileAsData(after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(leftovers(), 0);
+}
 
 // The held part of A3 with the Upper layer's low-pass wide open and nearly closed.
 TEST_F(CommandLine, SettingTheCutoffDarkensTheSound) {

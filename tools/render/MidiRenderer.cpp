@@ -81,7 +81,7 @@ void InstrumentRenderer::renderSilence(int samples) {
     filter_->processBlock(scratch.getArrayOfWritePointers(), 2, samples, false, none);
 }
 
-RenderResult InstrumentRenderer::render(const juce::MidiFile& file, double tailSeconds) {
+RenderStats InstrumentRenderer::renderTo(const juce::MidiFile& file, double tailSeconds, const BlockSink& sink) {
     juce::MidiFile timed(file);
     timed.convertTimestampTicksToSeconds();
     juce::MidiMessageSequence events;
@@ -89,32 +89,55 @@ RenderResult InstrumentRenderer::render(const juce::MidiFile& file, double tailS
     events.updateMatchedPairs();
 
     const double lastEvent = events.getNumEvents() > 0 ? events.getEndTime() : 0.0;
-    const auto totalSamples =
-        static_cast<int>(std::ceil((lastEvent + tailSeconds) * sampleRate_ / kKernelBlock)) * kKernelBlock;
-    RenderResult result;
-    result.audio.setSize(2, totalSamples);
-    result.audio.clear();
-    if (filter_ == nullptr) return result;
+    const auto totalSamples = static_cast<int64_t>(std::ceil((lastEvent + tailSeconds) * sampleRate_ / kKernelBlock)) *
+                              kKernelBlock;
+    RenderStats stats;
+    stats.seconds = static_cast<double>(totalSamples) / sampleRate_;
+    if (filter_ == nullptr) return stats;
 
+    // One host block of scratch, whatever the length of the song.
+    juce::AudioBuffer<float> block(2, kHostBlock);
     const auto start = std::chrono::steady_clock::now();
     juce::MidiBuffer midi;
     int next = 0;
-    for (int at = 0; at < totalSamples; at += kHostBlock) {
-        const int samples = std::min(kHostBlock, totalSamples - at);
+    for (int64_t at = 0; at < totalSamples; at += kHostBlock) {
+        const int samples = static_cast<int>(std::min<int64_t>(kHostBlock, totalSamples - at));
         midi.clear();
         while (next < events.getNumEvents()) {
             const juce::MidiMessage& m = events.getEventPointer(next)->message;
-            const auto position = static_cast<int>(std::floor(m.getTimeStamp() * sampleRate_)) - at;
+            const int64_t position = static_cast<int64_t>(std::floor(m.getTimeStamp() * sampleRate_)) - at;
             if (position >= samples) break;
             ++next;
             // Tempo and text live in the file, not on the wire.
-            if (!m.isMetaEvent()) midi.addEvent(m, std::max(position, 0));
+            if (!m.isMetaEvent()) midi.addEvent(m, static_cast<int>(std::max<int64_t>(position, 0)));
         }
-        float* channels[2] = {result.audio.getWritePointer(0, at), result.audio.getWritePointer(1, at)};
-        filter_->processBlock(channels, 2, samples, false, midi);
+        block.clear();
+        filter_->processBlock(block.getArrayOfWritePointers(), 2, samples, false, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < samples; ++i) stats.peak = std::max(stats.peak, std::fabs(block.getSample(c, i)));
+        if (!sink(block.getReadPointer(0), block.getReadPointer(1), samples)) {
+            stats.complete = false;
+            break;
+        }
     }
-    result.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.seconds = static_cast<double>(totalSamples) / sampleRate_;
+    stats.renderSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return stats;
+}
+
+RenderResult InstrumentRenderer::render(const juce::MidiFile& file, double tailSeconds) {
+    RenderResult result;
+    int written = 0;
+    const RenderStats stats = renderTo(file, tailSeconds, [&](const float* left, const float* right, int samples) {
+        if (written + samples > result.audio.getNumSamples())
+            result.audio.setSize(2, std::max(written + samples, 2 * result.audio.getNumSamples()), true);
+        result.audio.copyFrom(0, written, left, samples);
+        result.audio.copyFrom(1, written, right, samples);
+        written += samples;
+        return true;
+    });
+    result.audio.setSize(2, written, true);
+    result.seconds = stats.seconds;
+    result.renderSeconds = stats.renderSeconds;
     return result;
 }
 

@@ -2,6 +2,7 @@
 // parameters act as they do live.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -17,6 +18,16 @@ struct RenderResult {
     double seconds = 0.0;           // length of the audio
     double renderSeconds = 0.0;     // wall time the rendering took
 };
+
+struct RenderStats {
+    double seconds = 0.0;       // length of the audio
+    double renderSeconds = 0.0; // wall time the rendering took
+    float peak = 0.0f;          // the largest magnitude of any sample
+    bool complete = true;       // false when the sink stopped the render
+};
+
+// Takes the audio as it is made: two channels of `samples` samples. False stops the render.
+using BlockSink = std::function<bool(const float* left, const float* right, int samples)>;
 
 // One instrument playing its initial program. Its settings live in a folder of its own that goes with
 // it, so a render neither reads nor rewrites the user's controller map: the default map applies.
@@ -39,6 +50,9 @@ public:
     // Plays every track of the file and keeps rendering for `tailSeconds` after the last event so that
     // releases are heard.
     RenderResult render(const juce::MidiFile& file, double tailSeconds);
+    // The same, each block handed to the sink as soon as it is made: the memory it needs does not grow with
+    // the length of the song.
+    RenderStats renderTo(const juce::MidiFile& file, double tailSeconds, const BlockSink& sink);
 
 private:
     void renderSilence(int samples);

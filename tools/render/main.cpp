@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/render/MidiRenderer.h"
+#include "tools/render/WavOutput.h"
 
 namespace {
 
@@ -99,29 +100,16 @@ int main(int argc, char** argv) {
         renderer.setParameter(index, setting.value);
     }
 
-    const corvex::RenderResult result = renderer.render(midi, 2.0);
-
-    output.deleteFile();
-    std::unique_ptr<juce::FileOutputStream> stream = output.createOutputStream();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    if (stream != nullptr)
-        writer.reset(wav.createWriterFor(stream.get(), rate, 2, 32, {}, 0));
-    if (writer == nullptr) {
-        std::fprintf(stderr, "corvex-render: cannot write %s\n", output.getFullPathName().toRawUTF8());
-        return 1;
-    }
-    stream.release(); // the writer owns the stream now
-    if (!writer->writeFromAudioSampleBuffer(result.audio, 0, result.audio.getNumSamples())) {
-        std::fprintf(stderr, "corvex-render: writing %s failed\n", output.getFullPathName().toRawUTF8());
-        return 1;
-    }
-    writer.reset();
+    // Block by block into the file: an hour of audio needs no more memory than a minute.
+    corvex::WavOutput wav;
+    if (!wav.open(output, rate)) return 1;
+    const corvex::RenderStats result = renderer.renderTo(
+        midi, 2.0, [&](const float* left, const float* right, int samples) { return wav.write(left, right, samples); });
+    if (!result.complete || !wav.finish()) return 1;
     std::printf("rendered %.2f s of audio in %.3f s (%.1fx real time)\n", result.seconds, result.renderSeconds,
                 result.renderSeconds > 0.0 ? result.seconds / result.renderSeconds : 0.0);
-    const float peak = corvex::peakMagnitude(result.audio);
-    if (peak > 0.0f)
-        std::printf("peak %.2f dBFS\n", 20.0 * std::log10(static_cast<double>(peak)));
+    if (result.peak > 0.0f)
+        std::printf("peak %.2f dBFS\n", 20.0 * std::log10(static_cast<double>(result.peak)));
     else
         std::printf("peak -inf dBFS\n");
     return 0;
