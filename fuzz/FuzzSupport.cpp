@@ -9,6 +9,7 @@
 #include <juce_events/juce_events.h>
 
 #include "instrument/CorvanAudioFilter.h"
+#include "instrument/params/ParameterIndex.h"
 #include "presets/CorvanPresetServices.h"
 
 namespace corvex::fuzz {
@@ -137,6 +138,35 @@ void readChunk(CorvanAudioFilter& instrument, MorvanePresetChunkInterface& chunk
         chunk.read(initial.data(), initial.size());
     }
     renderBlock(instrument);
+}
+
+void playPredecessor(CorvanAudioFilter& instrument, int p) {
+    constexpr int kMasterSelectors = 5, kInsertChoices = 6;
+    const auto choice = [](int c, int n) { return (static_cast<float>(c % n) + 0.5f) / static_cast<float>(n); };
+    for (int fx = 0; fx < 2; ++fx)
+        instrument.setParameter(ParameterIndex::kMasterEffectType[fx], choice(p + 2 * fx, kMasterSelectors));
+    for (int layer = 0; layer < 2; ++layer)
+        for (int chain = 0; chain < 2; ++chain)
+            instrument.setParameter(ParameterIndex::unfold(ParameterIndex::kInsertEffectType[chain], layer),
+                                    choice(p + chain, kInsertChoices));
+    float left[kBlock] = {}, right[kBlock] = {};
+    float* channels[2] = {left, right};
+    juce::MidiBuffer notes;
+    notes.addEvent(juce::MidiMessage::noteOn(1, 48 + p, static_cast<juce::uint8>(110)), 0);
+    instrument.processBlock(channels, 2, kBlock, false, notes);
+    for (int b = 0; b < 3; ++b) renderBlock(instrument);
+    notes.clear();
+    notes.addEvent(juce::MidiMessage::noteOff(1, 48 + p), 0);
+    instrument.processBlock(channels, 2, kBlock, false, notes);
+}
+
+void readChunkAfterPredecessors(CorvanAudioFilter& instrument, MorvanePresetChunkInterface& chunk,
+                                const std::vector<uint8_t>& initial, const uint8_t* data, size_t size) {
+    for (int p = 0; p < kPredecessorCount; ++p) {
+        playPredecessor(instrument, p);
+        readChunk(instrument, chunk, initial, data, size);
+        for (int b = 0; b < 2; ++b) renderBlock(instrument);
+    }
 }
 
 CorvanAudioFilter& bareInstrument() {

@@ -46,6 +46,16 @@ std::vector<uint8_t> chunkBytes(MorvanePresetChunkInterface& chunk);
 void readChunk(CorvanAudioFilter& instrument, MorvanePresetChunkInterface& chunk, const std::vector<uint8_t>& initial,
                const uint8_t* data, size_t size);
 
+// A predecessor puts one effect in every effect slot and plays a note through it, so that an input read after
+// it meets records and tails that another effect left: each master effect in both master slots and each
+// insert effect in both chains of both layers, over the set.
+constexpr int kPredecessorCount = 6;
+void playPredecessor(CorvanAudioFilter& instrument, int predecessor);
+
+// readChunk after each predecessor in turn, with blocks rendered after every load.
+void readChunkAfterPredecessors(CorvanAudioFilter& instrument, MorvanePresetChunkInterface& chunk,
+                                const std::vector<uint8_t>& initial, const uint8_t* data, size_t size);
+
 // The instrument on its own settings folder, prepared to play: with no preset library, or with the real one
 // over a folder where the factory bank is installed. Made on first use and kept until the process ends.
 CorvanAudioFilter& bareInstrument();

@@ -10,6 +10,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "instrument/CorvanAudioFilter.h"
 #include "instrument/MidiPrefsFile.h"
+#include "instrument/params/ParameterIndex.h"
 #include "presets/CorvanMultiFilterManager.h"
 #include "presets/FactoryBank.h"
 #include "presets/MorvanePreferedPresetManager.h"
@@ -81,6 +82,25 @@ void writeChunks(SeedWriter& seeds) {
         instrument.lowerChunk().write(bytes);
         seeds.write("layer_chunk", name + "-lower", bytes);
     }
+    // One stream per effect in every effect slot: each master effect in both master slots, each insert effect
+    // in both chains of a layer.
+    constexpr const char* kMasterEffects[] = {"bypass", "chorus", "delay", "reverb", "phaser"};
+    for (int fx = 0; fx < 2; ++fx)
+        for (int s = 0; s < 5; ++s) {
+            instrument.setParameter(ParameterIndex::kMasterEffectType[fx], (static_cast<float>(s) + 0.5f) / 5.0f);
+            bytes.clear();
+            instrument.multiChunk().write(bytes);
+            seeds.write("patch_chunk", juce::String("fx") + juce::String(fx + 1) + "-" + kMasterEffects[s], bytes);
+        }
+    constexpr const char* kInsertEffects[] = {"none", "chorus", "distortion", "eq", "phaser", "ringmod"};
+    for (int chain = 0; chain < 2; ++chain)
+        for (int c = 0; c < 6; ++c) {
+            instrument.setParameter(ParameterIndex::kInsertEffectType[chain], (static_cast<float>(c) + 0.5f) / 6.0f);
+            bytes.clear();
+            instrument.upperChunk().write(bytes);
+            seeds.write("layer_chunk", juce::String("insert") + juce::String(chain + 1) + "-" + kInsertEffects[c],
+                        bytes);
+        }
     for (const juce::String& name : kPatches) {
         MorvanePreset patch(&owner, "CorvanMulti", folder.getChildFile(name + ".cvm"));
         if (!patch.load(&instrument.multiChunk())) return seeds.fail("factory patch " + name + " does not load");

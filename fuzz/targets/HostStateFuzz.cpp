@@ -1,5 +1,6 @@
 // The state a host hands back to the instrument: the page value, then the patch and both layers' sections
-// with their preset identifiers, sounds and filter columns, read against the real preset library.
+// with their preset identifiers, sounds and filter columns, read against the real preset library after each
+// predecessor's effects, and played.
 #include "fuzz/FuzzSupport.h"
 #include "instrument/CorvanAudioFilter.h"
 
@@ -14,14 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return block;
     }();
 
-    instrument.setStateInformation(data, static_cast<int>(size));
-    fuzz::deliverMessages();
-    fuzz::renderBlock(instrument);
-    // What was taken is written out again, as the host's next save would.
-    juce::MemoryBlock written;
-    instrument.getStateInformation(written);
+    for (int p = 0; p < fuzz::kPredecessorCount; ++p) {
+        fuzz::playPredecessor(instrument, p);
+        instrument.setStateInformation(data, static_cast<int>(size));
+        fuzz::deliverMessages();
+        for (int b = 0; b < 3; ++b) fuzz::renderBlock(instrument);
+        // What was taken is written out again, as the host's next save would.
+        juce::MemoryBlock written;
+        instrument.getStateInformation(written);
 
-    instrument.setStateInformation(initial.getData(), static_cast<int>(initial.getSize()));
-    fuzz::deliverMessages();
+        instrument.setStateInformation(initial.getData(), static_cast<int>(initial.getSize()));
+        fuzz::deliverMessages();
+    }
     return 0;
 }
