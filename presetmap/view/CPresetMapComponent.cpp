@@ -44,8 +44,8 @@ void CPresetMapComponent::loadBackground() {
     if (readMapBackground(file, background_, why) != MapBackgroundRead::kRefused) return;
     // A damaged picture is never decoded: the map draws a new one from its records and says so.
     const bool written = redrawMapBackground(support_, records_, background_);
-    backgroundNote_ = "The map's background picture " + juce::String::fromUTF8(why.c_str()) +
-                      (written ? "; it was drawn again." : "; it was drawn again but could not be saved.");
+    backgroundNote_ = "The map's background picture could not be used (it " + juce::String::fromUTF8(why.c_str()) +
+                      (written ? "); it was drawn again." : "); it was drawn again but could not be saved.");
     std::cerr << "Preset map : " << path << " " << why << (written ? ", drawn again\n" : ", drawn again, not saved\n");
 }
 
@@ -61,12 +61,13 @@ void CPresetMapComponent::paint(juce::Graphics& g) {
                     background_.getHeight());
     }
     if (backgroundNote_.isNotEmpty()) {
-        const juce::Rectangle<int> box(8, 8, std::min(getWidth() - 16, 620), 22);
+        // Within the browser's 512-pixel view of the map's top-left corner, where the map opens.
+        const juce::Rectangle<int> box(8, 8, std::min(getWidth() - 16, 496), 36);
         g.setColour(juce::Colours::black.withAlpha(0.7f));
         g.fillRect(box);
         g.setColour(juce::Colours::white);
         g.setFont(13.0f);
-        g.drawFittedText(backgroundNote_, box.reduced(6, 0), juce::Justification::centredLeft, 1);
+        g.drawFittedText(backgroundNote_, box.reduced(6, 0), juce::Justification::centredLeft, 2);
     }
     paintLastMorphPath(g);
 }

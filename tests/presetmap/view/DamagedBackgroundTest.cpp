@@ -9,6 +9,7 @@
 #include "tests/editor/ScriptedModalCalls.h"
 #include "tests/presetmap/FakeSoundmapSupport.h"
 #include "tests/presets/PresetTestSupport.h"
+#include "tests/support/Snapshots.h"
 
 namespace corvex {
 namespace {
@@ -92,6 +93,9 @@ TEST(DamagedMapBackground, IsNeverDecodedButDrawnAgainFromTheMap) {
         ScriptedModalCalls modal;
         CPresetMapComponent view(support, modal);
         ASSERT_TRUE(view.hasBackground());
+        if (&c == &cases[11]) {
+            EXPECT_TRUE(keepSnapshot(snapshotOf(view), "presetmap-background-redrawn.png"));
+        }
         EXPECT_TRUE(view.getBackgroundNote().startsWith("The map's background picture ")) << view.getBackgroundNote();
         for (const auto& [x, y] : {std::pair{200, 300}, {701, 649}, {0, 1023}, {512, 512}})
             EXPECT_EQ(view.getBackground().getPixelAt(x, y), expected.getPixelAt(x, y)) << x << "," << y;
