@@ -16,6 +16,7 @@
 #include "presets/MorvanePreferedPresetManager.h"
 #include "presets/ProjectFile.h"
 #include "presetmap/CorvanSoundmapAdapter.h"
+#include "presetmap/MapBackgroundReader.h"
 #include "presetmap/PresetMapBuilder.h"
 
 namespace corvex::fuzz {
@@ -233,6 +234,31 @@ void writeLibrarySeeds(SeedWriter& seeds) {
     deliverMessages();
 }
 
+// The factory bank's map background as a rebuild writes it, and smaller pictures in the other formats the map
+// reads. The first byte of each tells the target to mend the CRCs (odd) or not.
+void writeMapBackgrounds(SeedWriter& seeds, const juce::File& factoryBackground) {
+    juce::MemoryBlock factory;
+    if (!factoryBackground.loadFileAsData(factory)) return seeds.fail("the factory bank's map background is missing");
+    const auto write = [&](const juce::String& name, uint8_t mode, const juce::MemoryBlock& png) {
+        juce::MemoryBlock input(&mode, 1);
+        input.append(png.getData(), png.getSize());
+        seeds.write("map_background", name, input.getData(), input.getSize());
+    };
+    write("factory.png", 0, factory);
+    std::string why;
+    const juce::Image picture = decodeMapBackground(factory.getData(), factory.getSize(), why);
+    if (!picture.isValid()) return seeds.fail("the factory bank's map background " + juce::String(why));
+    const auto encode = [](const juce::Image& image) {
+        juce::MemoryOutputStream out;
+        juce::PNGImageFormat().writeImageToStream(image, out);
+        return out.getMemoryBlock();
+    };
+    write("small-rgb.png", 1, encode(picture.rescaled(48, 40)));
+    juce::Image alpha = picture.rescaled(24, 24).convertedToFormat(juce::Image::ARGB);
+    alpha.multiplyAllAlphas(0.5f);
+    write("small-argb.png", 1, encode(alpha));
+}
+
 // The factory bank's map as a rebuild writes it, and a few records whose texts need escaping.
 void writePresetMapCaches(SeedWriter& seeds) {
     CorvanAudioFilter& instrument = libraryInstrument();
@@ -240,6 +266,7 @@ void writePresetMapCaches(SeedWriter& seeds) {
     CorvanSoundmapAdapter adapter(*instrument.getPatchFilterManager(), instrument, folder, nullptr);
     if (!PresetMapBuilder(adapter).run()) return seeds.fail("the factory bank's map was not built");
     seeds.copy("preset_map_cache", juce::File(adapter.getCacheFilePath()));
+    writeMapBackgrounds(seeds, juce::File(adapter.getBackgroundImagePath()));
 
     PresetMapRecords records(3);
     const char* texts[][2] = {{"Bass & Piano", "A. Person, Esq."}, {"100% wet", ""}, {"Fl\xc3\xbbte d'\xc3\xa9t\xc3\xa9", "Me"}};

@@ -14,12 +14,10 @@ void CMorphEngine::setSupport(ISoundmapSupportBase* support) {
     support_ = support;
     indices_.clear();
     kinds_.clear();
-    writtenBack_.clear();
     if (support_ == nullptr) return;
     for (int index = support_->getNextParameterIndex(-1); index >= 0; index = support_->getNextParameterIndex(index)) {
         indices_.push_back(index);
         kinds_.push_back(support_->getParameterMorphKind(index));
-        writtenBack_.push_back(support_->getParameterRangeFlag(index) ? 1 : 0);
     }
 }
 

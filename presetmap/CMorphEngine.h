@@ -30,8 +30,6 @@ public:
 
     int getParameterCount() const { return static_cast<int>(indices_.size()); }
     int getIndex(int n) const { return indices_[static_cast<size_t>(n)]; }
-    // Whether the parameter's blend is also written into the current patch's data while dragging.
-    bool isWrittenBack(int n) const { return writtenBack_[static_cast<size_t>(n)] != 0; }
 
     // result.values must hold getParameterCount() floats. A block without values, or with fewer than a
     // parameter's place, reads as 0 there. Touches nothing but the result.
@@ -46,7 +44,6 @@ private:
     ISoundmapSupportBase* support_ = nullptr;
     std::vector<int> indices_;
     std::vector<int> kinds_;
-    std::vector<char> writtenBack_;
 };
 
 } // namespace corvex

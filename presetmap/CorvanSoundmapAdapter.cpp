@@ -20,9 +20,21 @@ CorvanSoundmapAdapter::CorvanSoundmapAdapter(CorvanMultiFilterManager& patches, 
     positions_.assign(static_cast<size_t>(highest + 1), -1);
     ParameterRangeIterator it(ranges_);
     while (it.next()) positions_[static_cast<size_t>(it.getIndex())] = parameterCount_++;
+    patches_.addListener(this);
 }
 
-CorvanSoundmapAdapter::~CorvanSoundmapAdapter() = default;
+CorvanSoundmapAdapter::~CorvanSoundmapAdapter() { patches_.removeListener(this); }
+
+void CorvanSoundmapAdapter::presetFilterChanged(int id, int value, int, void*) {
+    // The layers' managers tell their listeners through the patches' too: only the patch counts here.
+    if (id != MorvanePresetFilterManager::kCurrentPresetChanged || value != patches_.getId()) return;
+    const MorvanePreset* patch = patches_.getCurrentPreset();
+    const int64_t key = presetKeyFromId(patch != nullptr ? patch->getIdentifier() : juce::String());
+    // Each load posts its change; they arrive when the patch loaded last is current, and none of them is news.
+    if (ownLoad_ == key) return;
+    ownLoad_.reset();
+    if (watcher_ != nullptr) watcher_->presetChangedElsewhere(key);
+}
 
 void CorvanSoundmapAdapter::collectPresetKeys() {
     keys_.clear();
@@ -138,16 +150,10 @@ float CorvanSoundmapAdapter::getParameterValue(int index, const PresetData& data
 
 void CorvanSoundmapAdapter::setParameterValue(int index, PresetData* data, float value) {
     const int position = positionOfIndex(index);
-    float* values = nullptr;
-    int count = 0;
-    if (data != nullptr) {
-        values = data->values;
-        count = data->count;
-    } else if (currentPosition_ >= 0) {
-        values = cache_[static_cast<size_t>(currentPosition_)].values.get();
-        count = parameterCount_;
-    }
-    if (values != nullptr && position >= 0 && position < count) values[position] = value;
+    // The cached blocks are never written here: they hold each patch as saved, and a blend written into one
+    // would be taken for that patch by the next morph or snapshot.
+    if (data != nullptr && data->values != nullptr && position >= 0 && position < data->count)
+        data->values[position] = value;
     instrument_.setParameter(index, value);
 }
 
@@ -160,7 +166,10 @@ int64_t CorvanSoundmapAdapter::getNextPresetKey(int64_t key) {
 }
 
 void CorvanSoundmapAdapter::loadPreset(int64_t key) {
-    if (MorvanePreset* patch = findPatch(key)) patches_.setCurrentPreset(patch, true);
+    if (MorvanePreset* patch = findPatch(key)) {
+        patches_.setCurrentPreset(patch, true);
+        ownLoad_ = presetKeyFromId(patch->getIdentifier());
+    }
 }
 
 std::string CorvanSoundmapAdapter::getPresetName(int64_t key) {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "presetmap/ISoundmapSupportBase.h"
 #include "presetmap/MapParameterRanges.h"
+#include "presets/PresetFilterListeners.h"
 
 namespace corvex {
 
@@ -26,7 +28,9 @@ public:
     virtual void closeBrowser() = 0;
 };
 
-class CorvanSoundmapAdapter : public ISoundmapSupportBase, public ProcessLockImpl {
+class CorvanSoundmapAdapter : public ISoundmapSupportBase,
+                              public ProcessLockImpl,
+                              private MorvanePresetFilterManagerListener {
 public:
     static constexpr const char* kCacheFileName = "presetCache.dat";
     static constexpr const char* kBackgroundFileName = "mapBackground.png";
@@ -65,6 +69,8 @@ public:
     std::string getBackgroundImagePath() override;
     ProcessLockImpl* getProcessLock() override { return this; }
     void refreshPresetKeys() override;
+    // Patch changes the map did not make itself are told to the watcher.
+    void setPresetWatcher(SoundmapPresetWatcher* watcher) override { watcher_ = watcher; }
     void keepPlayerState() override;
     void restorePlayerState() override;
 
@@ -84,6 +90,7 @@ private:
     void collectPresetKeys();
     MorvanePreset* findPatch(int64_t key);
     void readValues(CachedBlock& block);
+    void presetFilterChanged(int id, int value, int value2, void* pointer) override;
 
     CorvanMultiFilterManager& patches_;
     CorvanAudioFilter& instrument_;
@@ -102,6 +109,9 @@ private:
     std::vector<int> positions_;
     int parameterCount_ = 0;
     juce::MemoryBlock playerState_;
+    SoundmapPresetWatcher* watcher_ = nullptr;
+    // The patch the map's own last load made current: the change it posts is not news to the watcher.
+    std::optional<int64_t> ownLoad_;
 };
 
 } // namespace corvex

@@ -46,6 +46,14 @@ private:
 
 // Message thread only. Keys are 64-bit preset keys (-1 starts and ends a walk), indices parameter indices,
 // values normalised 0..1; texts are UTF-8.
+// Whoever shows the patch played (the browser) hears here when it changed other than through the map.
+class SoundmapPresetWatcher {
+public:
+    virtual ~SoundmapPresetWatcher() = default;
+    // Message thread; the key of the patch played now (0 for one without a key, such as "Default").
+    virtual void presetChangedElsewhere(int64_t key) = 0;
+};
+
 class ISoundmapSupportBase {
 public:
     virtual ~ISoundmapSupportBase() = default;
@@ -67,8 +75,12 @@ public:
     // The browser has selected a patch.
     virtual void presetSelected() = 0;
     virtual void closeBrowser() = 0;
+    // The one watcher told of patch changes made elsewhere (the main window's list, its arrows); null for none.
+    // A support that cannot tell ignores it.
+    virtual void setPresetWatcher(SoundmapPresetWatcher* watcher) { (void)watcher; }
     virtual float getParameterValue(int index, const PresetData& data) = 0;
-    // Null: the block of the patch whose values were built last.
+    // Stores the value in the block and sends it to the instrument. Null sends it only: a patch's values as
+    // built stay what the patch holds, whatever is played meanwhile.
     virtual void setParameterValue(int index, PresetData* data, float value) = 0;
     // -1 gives the smallest key; the last key, or one the library does not hold, gives -1.
     virtual int64_t getNextPresetKey(int64_t key) = 0;

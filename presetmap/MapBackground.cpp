@@ -81,11 +81,15 @@ juce::Image renderMapBackground(const PresetMapRecords& records) {
     return image;
 }
 
-juce::MemoryBlock mapBackgroundPng(const PresetMapRecords& records) {
+namespace {
+juce::MemoryBlock encodePng(const juce::Image& image) {
     juce::MemoryOutputStream png;
-    if (!juce::PNGImageFormat().writeImageToStream(renderMapBackground(records), png)) return {};
+    if (!juce::PNGImageFormat().writeImageToStream(image, png)) return {};
     return png.getMemoryBlock();
 }
+} // namespace
+
+juce::MemoryBlock mapBackgroundPng(const PresetMapRecords& records) { return encodePng(renderMapBackground(records)); }
 
 bool writeMapBackground(ISoundmapSupportBase& support, const juce::MemoryBlock& png) {
     const std::string path = support.getBackgroundImagePath();
@@ -97,6 +101,11 @@ bool writeMapBackground(ISoundmapSupportBase& support, const juce::MemoryBlock& 
 bool saveMapBackground(ISoundmapSupportBase& support, const PresetMapRecords& records) {
     if (support.getBackgroundImagePath().empty()) return false;
     return writeMapBackground(support, mapBackgroundPng(records));
+}
+
+bool redrawMapBackground(ISoundmapSupportBase& support, const PresetMapRecords& records, juce::Image& image) {
+    image = renderMapBackground(records);
+    return writeMapBackground(support, encodePng(image));
 }
 
 } // namespace corvex

@@ -25,4 +25,8 @@ bool writeMapBackground(ISoundmapSupportBase& support, const juce::MemoryBlock& 
 // as it was, when the path is empty or the file could not be written.
 bool saveMapBackground(ISoundmapSupportBase& support, const PresetMapRecords& records);
 
+// For a background that could not be read: renders it from the records into `image` and writes it over the
+// file. False when it could not be written (the image is rendered all the same).
+bool redrawMapBackground(ISoundmapSupportBase& support, const PresetMapRecords& records, juce::Image& image);
+
 } // namespace corvex

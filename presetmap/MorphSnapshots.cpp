@@ -92,8 +92,7 @@ bool MorphSnapshots::beginMorph(float x, float y, float width, float height) {
         const ProcessLockHolder lock(support->getProcessLock());
         support->applyPresetData(getResult());
     }
-    for (size_t n = 0; n < result_.size(); ++n)
-        sent_[n] = engine_.isWrittenBack(static_cast<int>(n)) ? std::numeric_limits<float>::quiet_NaN() : result_[n];
+    sent_ = result_;
     lastStart_ = lastEnd_ = relative(x, y, width, height);
     return true;
 }
@@ -108,8 +107,9 @@ bool MorphSnapshots::continueMorph(float x, float y, float width, float height) 
     for (size_t n = 0; n < result_.size(); ++n) {
         const float value = result_[n];
         if (value == sent_[n]) continue;
-        const int i = static_cast<int>(n);
-        support->setParameterValue(engine_.getIndex(i), engine_.isWrittenBack(i) ? nullptr : &result, value);
+        // Into the result, never into a patch's values: the blend is heard, and the patches stay as saved, so
+        // that a later morph or snapshot takes each of them as it is.
+        support->setParameterValue(engine_.getIndex(static_cast<int>(n)), &result, value);
         sent_[n] = value;
     }
     lastEnd_ = relative(x, y, width, height);

@@ -44,8 +44,8 @@ public:
     // A press at (x, y) of a view of the given size: blends there and applies every parameter, inside the
     // support's process lock. False, doing nothing, while no slot holds a patch.
     bool beginMorph(float x, float y, float width, float height);
-    // A drag: blends again and sends only the parameters whose value moved, each once; the layer parameters also
-    // go into the current patch's data. False, doing nothing, without a press before it.
+    // A drag: blends again and sends only the parameters whose value moved, each once. The blend lives in the
+    // result and the instrument only. False, doing nothing, without a press before it.
     bool continueMorph(float x, float y, float width, float height);
     // The release: the path of the morph stays to be drawn.
     void endMorph();
@@ -71,7 +71,7 @@ private:
     std::array<Slot, kMorphSlots> slots_;
     std::vector<float> result_;
     bool blended_ = false;
-    // What the instrument was last sent of each parameter during this drag; NaN for nothing yet.
+    // What the instrument was last sent of each parameter during this drag.
     std::vector<float> sent_;
     bool dragging_ = false;
     bool showLastPath_ = false;

@@ -125,7 +125,9 @@ bool PresetMapBuilder::run() {
 }
 
 PresetCacheRead loadPresetMap(ISoundmapSupportBase& support, PresetMapRecords& records) {
-    const PresetCacheRead read = readPresetMapCache(support.getCacheFilePath(), records);
+    size_t patches = 0;
+    for (int64_t key = support.getNextPresetKey(-1); key != -1; key = support.getNextPresetKey(key)) ++patches;
+    const PresetCacheRead read = readPresetMapCache(support.getCacheFilePath(), records, patches);
     if (read != PresetCacheRead::kDamaged) return read;
     std::cerr << "Preset map : the map is built again\n";
     PresetMapBuilder(support).run();

@@ -64,8 +64,8 @@ private:
     PresetMapBuildProgress* progress_;
 };
 
-// The map of the cache file, as the browser opens it. A damaged file is never trusted: the map is built again
-// and read back. A missing one leaves the map empty until the user builds it.
+// The map of the cache file, as the browser opens it. A damaged file, or one of more records than the library
+// has patches, is never trusted: the map is built again and read back. A missing one leaves the map empty until the user builds it.
 PresetCacheRead loadPresetMap(ISoundmapSupportBase& support, PresetMapRecords& records);
 
 } // namespace corvex

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include <juce_core/juce_core.h>
 
@@ -161,6 +162,10 @@ bool parsePresetMapLine(std::string_view line, PresetMapRecord& record) {
 }
 
 PresetCacheRead readPresetMapCache(const std::string& path, PresetMapRecords& records) {
+    return readPresetMapCache(path, records, std::numeric_limits<size_t>::max());
+}
+
+PresetCacheRead readPresetMapCache(const std::string& path, PresetMapRecords& records, size_t most) {
     if (path.empty()) return PresetCacheRead::kMissing;
     records.clear();
     const juce::File file(juce::String::fromUTF8(path.data(), static_cast<int>(path.size())));
@@ -179,6 +184,12 @@ PresetCacheRead readPresetMapCache(const std::string& path, PresetMapRecords& re
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         start = end + 1;
         ++lineNumber;
+        if (lineNumber > most) {
+            std::cerr << "Preset map : " << file.getFullPathName() << " holds more records than the library's "
+                      << most << " patches, the map is not trusted\n";
+            records.clear();
+            return PresetCacheRead::kDamaged;
+        }
         PresetMapRecord record;
         if (!parsePresetMapLine(line, record)) {
             std::cerr << "Preset map : line " << lineNumber << " of " << file.getFullPathName()

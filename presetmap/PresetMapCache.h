@@ -30,6 +30,9 @@ enum class PresetCacheRead {
 // An empty path leaves the list as it is. Otherwise the list holds the file's records when it reads kRead
 // and is empty else; a damaged file is named on stderr.
 PresetCacheRead readPresetMapCache(const std::string& path, PresetMapRecords& records);
+// The same, and a file of more than `most` records is damaged too: the map of a library holds at most one
+// record per patch, and one of far more would only make the browser slow to open.
+PresetCacheRead readPresetMapCache(const std::string& path, PresetMapRecords& records, size_t most);
 
 // One line, without its line end: false for a line that is no record (too few fields, a type outside 0..11,
 // a position that is not finite, a key below 1).

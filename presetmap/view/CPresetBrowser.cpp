@@ -1,5 +1,6 @@
 #include "presetmap/view/CPresetBrowser.h"
 
+#include <algorithm>
 #include <iostream>
 #include <new>
 
@@ -98,9 +99,11 @@ CPresetBrowser::CPresetBrowser(ISoundmapSupportBase& support, ModalCalls& modal)
     }
     setSize(kWidth, kHeight);
     updateHistoryButtons();
+    support_.setPresetWatcher(this);
 }
 
 CPresetBrowser::~CPresetBrowser() {
+    support_.setPresetWatcher(nullptr);
     selector_.removeChangeListener(this);
     bar_.removeActionListener(this);
     morpher_.removeActionListener(this);
@@ -150,6 +153,16 @@ void CPresetBrowser::setCurrentRecord(const PresetMapRecord* record) {
 }
 
 void CPresetBrowser::closeBrowser() { support_.closeBrowser(); }
+
+void CPresetBrowser::presetChangedElsewhere(int64_t key) {
+    const PresetMapRecords& records = map_->getRecords();
+    const auto on = std::find_if(records.begin(), records.end(), [key](const PresetMapRecord& r) { return r.key == key; });
+    if (on != records.end()) return showRecordInViews(&*on);
+    // A patch the map does not hold (saved since the map was built, or "Default"): its name, and no mark.
+    bar_.setPresetName(juce::String::fromUTF8(support_.getPresetName(key).c_str()));
+    list_.showCurrentRecord(nullptr);
+    navigator_.showMarker(nullptr);
+}
 
 void CPresetBrowser::showRecordInViews(const PresetMapRecord* record) {
     bar_.setPresetName(juce::String::fromUTF8(record->name));

@@ -8,6 +8,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "presetmap/ISoundmapSupportBase.h"
 #include "presetmap/view/BrowserHistory.h"
 #include "presetmap/view/BrowserSnapshots.h"
 #include "presetmap/view/CInstSelectorComponent.h"
@@ -29,7 +30,8 @@ class CPresetBrowser : public juce::Component,
                        public juce::ActionListener,
                        public IPresetSelector,
                        public juce::Slider::Listener,
-                       public juce::Button::Listener {
+                       public juce::Button::Listener,
+                       public SoundmapPresetWatcher {
 public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 542;
@@ -50,6 +52,9 @@ public:
     // A selection the history keeps.
     void setCurrentRecord(const PresetMapRecord* record) override;
     void closeBrowser() override;
+    // A patch chosen in the main window: the bar, the list and the navigator show it (the history keeps only
+    // the browser's own selections).
+    void presetChangedElsewhere(int64_t key) override;
 
     // The messages of the bar, the morpher and the zoom keys.
     void actionListenerCallback(const juce::String& message) override;
@@ -102,6 +107,8 @@ private:
     juce::ImageButton zoomIn_{"zoom in"};
     juce::ImageButton zoomActual_{"zoom actual"};
     juce::ImageButton zoomFit_{"zoom fit"};
+    // The points' patch names and the keys' hints.
+    juce::TooltipWindow tooltips_{this};
 };
 
 } // namespace corvex

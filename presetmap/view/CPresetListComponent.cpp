@@ -174,6 +174,8 @@ void CPresetListComponent::showCurrentRecord(const PresetMapRecord* record) {
     const auto at = std::find(rows_.begin(), rows_.end(), record);
     if (record != nullptr && at != rows_.end())
         table_->selectRow(static_cast<int>(at - rows_.begin()), false, true);
+    else
+        table_->deselectAllRows();
     table_->repaint();
 }
 

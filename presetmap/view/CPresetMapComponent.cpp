@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 
 #include "editor/ModalCalls.h"
 #include "presetmap/InstrumentType.h"
+#include "presetmap/MapBackground.h"
+#include "presetmap/MapBackgroundReader.h"
 #include "presetmap/PresetMapBuilder.h"
 
 namespace corvex {
@@ -23,15 +26,27 @@ CPresetMapComponent::CPresetMapComponent(ISoundmapSupportBase& support, ModalCal
     points_.reserve(records_.size());
     for (const PresetMapRecord& record : records_) {
         auto point = std::make_unique<PresetMapButton>(&record, 0);
-        point->setTopLeftPosition(static_cast<int>(record.x), static_cast<int>(record.y));
+        point->setTopLeftPosition(static_cast<int>(insideLeft(record.x, point->getWidth())),
+                                  static_cast<int>(insideLeft(record.y, point->getHeight())));
         point->addListener(this);
         addAndMakeVisible(*point);
         points_.push_back(std::move(point));
     }
     initMorpher(&support_, this);
     setSize(kMapSize, kMapSize);
-    const juce::File backgroundFile(juce::String::fromUTF8(support_.getBackgroundImagePath().c_str()));
-    if (backgroundFile.existsAsFile()) background_ = juce::ImageFileFormat::loadFrom(backgroundFile);
+    loadBackground();
+}
+
+void CPresetMapComponent::loadBackground() {
+    const std::string path = support_.getBackgroundImagePath();
+    const juce::File file = path.empty() ? juce::File() : juce::File(juce::String::fromUTF8(path.c_str()));
+    std::string why;
+    if (readMapBackground(file, background_, why) != MapBackgroundRead::kRefused) return;
+    // A damaged picture is never decoded: the map draws a new one from its records and says so.
+    const bool written = redrawMapBackground(support_, records_, background_);
+    backgroundNote_ = "The map's background picture could not be used (it " + juce::String::fromUTF8(why.c_str()) +
+                      (written ? "); it was drawn again." : "); it was drawn again but could not be saved.");
+    std::cerr << "Preset map : " << path << " " << why << (written ? ", drawn again\n" : ", drawn again, not saved\n");
 }
 
 CPresetMapComponent::~CPresetMapComponent() {
@@ -44,6 +59,15 @@ void CPresetMapComponent::paint(juce::Graphics& g) {
         g.setOpacity(1.0f);
         g.drawImage(background_, 0, 0, getWidth(), getHeight(), 0, 0, background_.getWidth(),
                     background_.getHeight());
+    }
+    if (backgroundNote_.isNotEmpty()) {
+        // Within the browser's 512-pixel view of the map's top-left corner, where the map opens.
+        const juce::Rectangle<int> box(8, 8, std::min(getWidth() - 16, 496), 36);
+        g.setColour(juce::Colours::black.withAlpha(0.7f));
+        g.fillRect(box);
+        g.setColour(juce::Colours::white);
+        g.setFont(13.0f);
+        g.drawFittedText(backgroundNote_, box.reduced(6, 0), juce::Justification::centredLeft, 2);
     }
     paintLastMorphPath(g);
 }
@@ -66,6 +90,11 @@ void CPresetMapComponent::buttonClicked(juce::Button* button) {
     if (selector_ != nullptr && point != nullptr) selector_->setCurrentRecord(point->getRecord());
 }
 
+float CPresetMapComponent::insideLeft(float place, int extent) const {
+    const float last = static_cast<float>(kMapSize) - static_cast<float>(extent) / zoom_;
+    return std::clamp(place, 0.0f, std::max(last, 0.0f));
+}
+
 bool CPresetMapComponent::takesPart(const PresetMapButton& point) const {
     return point.isVisible() && typeInMask(visibleTypes_, point.getEffectiveType());
 }
@@ -78,14 +107,15 @@ void CPresetMapComponent::setVisibleTypes(int mask) {
 
 void CPresetMapComponent::setZoom(float zoom) {
     const int size = std::min(static_cast<int>(kPointSize * zoom), kLargestPoint);
+    zoom_ = zoom;
     for (auto& point : points_) {
         point->setZoom(zoom);
         const PresetMapRecord& r = *point->getRecord();
-        point->setBounds(static_cast<int>(r.x * zoom), static_cast<int>(r.y * zoom), size, size);
+        point->setBounds(static_cast<int>(insideLeft(r.x, size) * zoom), static_cast<int>(insideLeft(r.y, size) * zoom),
+                         size, size);
     }
     const int side = static_cast<int>(kMapSize * zoom);
     setBounds(getX(), getY(), side, side);
-    zoom_ = zoom;
 }
 
 void CPresetMapComponent::markSnapshotPoints(const PresetMapRecord* const* records, int count) {
@@ -109,8 +139,8 @@ NearestMapPoints CPresetMapComponent::findNearestPoints(float x, float y) const 
         if (half == 0) half = std::max(point->getWidth() / 2, 1);
         const float r = static_cast<float>(half) / zoom_;
         const PresetMapRecord* record = point->getRecord();
-        const float dx = record->x - mx + r;
-        const float dy = record->y - my + r;
+        const float dx = insideLeft(record->x, point->getWidth()) - mx + r;
+        const float dy = insideLeft(record->y, point->getHeight()) - my + r;
         const float dist = dx * dx + dy * dy;
         const MorphPoint centre{static_cast<float>(point->getX() + half), static_cast<float>(point->getY() + half)};
         int slot = -1;

@@ -65,9 +65,16 @@ public:
     const PresetMapRecords& getRecords() const { return records_; }
     PresetMapButton* getPoint(size_t n) const { return points_[n].get(); }
     bool hasBackground() const { return background_.isValid(); }
+    const juce::Image& getBackground() const { return background_; }
+    // What the view says about its background: empty unless the file was refused and drawn again.
+    const juce::String& getBackgroundNote() const { return backgroundNote_; }
 
 private:
     bool takesPart(const PresetMapButton& point) const;
+    void loadBackground();
+    // A point's left (or top) edge in map units: its place, moved in so that a point of that many view pixels
+    // lies wholly on the map (placing puts points anywhere up to the map's last pixel).
+    float insideLeft(float place, int extent) const;
 
     ISoundmapSupportBase& support_;
     ModalCalls& modal_;
@@ -75,6 +82,7 @@ private:
     PresetMapRecords records_;
     std::vector<std::unique_ptr<PresetMapButton>> points_;
     juce::Image background_;
+    juce::String backgroundNote_;
     IPresetSelector* selector_ = nullptr;
     float zoom_ = 1.0f;
     int visibleTypes_;

@@ -71,7 +71,6 @@ public:
             for (size_t n = 0; n < indices.size(); ++n)
                 block[n] = patch != nullptr && n < patch->values.size() ? patch->values[n] : 0.0f;
         }
-        current_ = block.get();
         return {static_cast<int32_t>(indices.size()), block.get()};
     }
     void applyPresetData(const PresetData& data) override {
@@ -92,7 +91,8 @@ public:
         return n >= 0 && n < data.count ? data.values[n] : 0.0f;
     }
     void setParameterValue(int index, PresetData* data, float value) override {
-        float* values = data != nullptr ? data->values : current_;
+        // Null is heard only, as in the product: no patch's values change.
+        float* values = data != nullptr ? data->values : nullptr;
         const int n = position(index);
         if (values != nullptr && n >= 0) values[n] = value;
         tell(index, value);
@@ -156,7 +156,6 @@ private:
     juce::File folder_;
     ProcessLockImpl lock_;
     std::map<int64_t, std::unique_ptr<float[]>> blocks_;
-    float* current_ = nullptr;
     bool taken_ = false;
 };
 

@@ -1,5 +1,5 @@
 // The morph on a fake support: the blend of each kind, the weights of a position, snapshots that keep their own
-// values, a drag that needs a press, the process lock around the press, and what a drag writes back.
+// values, a drag that needs a press, the process lock around the press, and a drag that leaves the patches' values alone.
 #include <cmath>
 #include <map>
 
@@ -131,12 +131,12 @@ TEST_F(MorphTest, ThePressAppliesEveryParameterOnceInsideTheProcessLock) {
     EXPECT_EQ(support.lockAtApply.size(), 1u);
 }
 
-TEST_F(MorphTest, ADragSendsEachParameterAtMostOnceAndWritesBackOnlyTheLayerParameters) {
+TEST_F(MorphTest, ADragSendsEachParameterAtMostOnceAndLeavesThePatchesValuesAsTheyWere) {
     take(0, 1, {0.0f, 0.0f});
     take(1, 2, {100.0f, 0.0f});
     take(2, 3, {0.0f, 100.0f});
     take(3, 4, {100.0f, 100.0f});
-    // The last patch loaded is the current one: its data takes the blend of the layer parameters.
+    // The last patch loaded is the current one: the blend is heard, but its data stays the patch's own.
     const PresetData current = support.buildPresetData();
     const std::vector<float> before(current.values, current.values + current.count);
     ASSERT_TRUE(morph.beginMorph(10.0f, 20.0f, 100.0f, 100.0f));
@@ -151,8 +151,8 @@ TEST_F(MorphTest, ADragSendsEachParameterAtMostOnceAndWritesBackOnlyTheLayerPara
     for (size_t n = 0; n < support.indices.size(); ++n) {
         const int index = support.indices[n];
         EXPECT_FLOAT_EQ(sent(n), result.values[n]) << index;
-        const bool layer = support.getParameterRangeFlag(index);
-        EXPECT_FLOAT_EQ(current.values[n], layer ? result.values[n] : before[n]) << index;
+        EXPECT_FLOAT_EQ(support.instrument[index], result.values[n]) << index;
+        EXPECT_EQ(current.values[n], before[n]) << index;
     }
     // The blend is between the snapshots' values everywhere.
     EXPECT_GT(result.values[0], 0.1f);

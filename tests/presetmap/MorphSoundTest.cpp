@@ -76,6 +76,13 @@ protected:
             if (out != nullptr) out->insert(out->end(), left.begin(), left.end());
         }
     }
+    // The instrument's values of the map's parameters, in block order.
+    std::vector<float> heard() {
+        std::vector<float> values;
+        const auto it = library.adapter->makeParameterIterator();
+        while (it->next()) values.push_back(library.instrument->getParameter(it->getIndex()));
+        return values;
+    }
     int pendingKernelMessages() { return library.instrument->getKernel()->pendingMessageCount(); }
 
     testing::InstrumentLibrary library;
@@ -100,6 +107,36 @@ TEST_F(MorphSoundTest, HalfwayBetweenADarkAndABrightPatchSoundsBetweenThem) {
 
     EXPECT_GT(halfway, 1.2 * darkLevel) << darkLevel << " " << halfway << " " << brightLevel;
     EXPECT_LT(1.1 * halfway, brightLevel) << darkLevel << " " << halfway << " " << brightLevel;
+}
+
+// Four factory patches around a click, as the map takes them: however the morph is dragged, each patch's values
+// stay those its file holds, and the same click afterwards sets the instrument to the same blend.
+TEST_F(MorphSoundTest, ADragNeverChangesThePatchesSoTheSameClickGivesTheSameSound) {
+    const int64_t keys[kMorphSlots] = {2005, 2009, 2012, 2016};
+    const MorphPoint places[kMorphSlots] = {{0.0f, 0.0f}, {100.0f, 0.0f}, {0.0f, 100.0f}, {100.0f, 100.0f}};
+    std::vector<std::vector<float>> saved;
+    for (const int64_t key : keys) {
+        library.adapter->loadPreset(key);
+        saved.push_back(heard());
+    }
+    const auto click = [&](float x, float y) {
+        for (int slot = 0; slot < kMorphSlots; ++slot) take(slot, keys[slot], places[slot]);
+        EXPECT_TRUE(morph.beginMorph(x, y, 100.0f, 100.0f));
+        return heard();
+    };
+    const std::vector<float> first = click(30.0f, 40.0f);
+    ASSERT_NE(first, saved[3]) << "a blend, not the last patch loaded";
+    for (const float x : {35.0f, 60.0f, 90.0f, 10.0f}) ASSERT_TRUE(morph.continueMorph(x, 70.0f, 100.0f, 100.0f));
+    morph.endMorph();
+
+    for (int slot = 0; slot < kMorphSlots; ++slot) {
+        library.adapter->loadPreset(keys[slot]);
+        const PresetData cached = library.adapter->buildPresetData();
+        EXPECT_EQ(std::vector<float>(cached.values, cached.values + cached.count), saved[static_cast<size_t>(slot)])
+            << keys[slot];
+    }
+    EXPECT_EQ(click(30.0f, 40.0f), first);
+    morph.endMorph();
 }
 
 TEST_F(MorphSoundTest, EveryStepFitsTheKernelsRingAndRendersWithoutAllocating) {

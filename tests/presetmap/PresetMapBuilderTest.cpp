@@ -167,13 +167,20 @@ TEST_F(MapBuilder, ADamagedCacheIsBuiltAgainAndAMissingOneLeavesTheMapEmpty) {
     EXPECT_TRUE(support.loads.empty()) << "nothing is built without the user";
 
     ASSERT_TRUE(support.cacheFile().getParentDirectory().createDirectory());
-    ASSERT_TRUE(support.cacheFile().replaceWithText("10,3,1.0e+01,2.0e+01,0,0,Lead,One\nbroken line\n"));
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(loadPresetMap(support, records), PresetCacheRead::kRead);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("built again"), std::string::npos);
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[1].getName(), "Plain");
-    EXPECT_TRUE(support.backgroundFile().existsAsFile());
+    // A broken line, and well-formed records but more of them than the library's four patches.
+    juce::String tooMany;
+    for (int n = 1; n <= 5; ++n) tooMany << n << ",3,1.0e+01,2.0e+01,0,0,Lead,One\n";
+    for (const juce::String& damaged : {juce::String("10,3,1.0e+01,2.0e+01,0,0,Lead,One\nbroken line\n"), tooMany}) {
+        SCOPED_TRACE(damaged.toStdString());
+        ASSERT_TRUE(support.cacheFile().replaceWithText(damaged));
+        ASSERT_TRUE(support.backgroundFile().deleteFile());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(loadPresetMap(support, records), PresetCacheRead::kRead);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("built again"), std::string::npos);
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(records[1].getName(), "Plain");
+        EXPECT_TRUE(support.backgroundFile().existsAsFile());
+    }
 }
 
 } // namespace

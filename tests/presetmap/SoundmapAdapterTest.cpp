@@ -130,8 +130,11 @@ TEST_F(SoundmapAdapter, ReadsAPatchsValuesOnceAndSharesThem) {
     adapter.setParameterValue(12, &again, 0.125f);
     EXPECT_EQ(adapter.getParameterValue(12, acid), 0.125f);
     EXPECT_FLOAT_EQ(library.instrument->getParameter(12), 0.125f);
+    // Null: heard, but no patch's values change.
+    const float acid13 = adapter.getParameterValue(13, acid);
     adapter.setParameterValue(13, nullptr, 0.25f);
-    EXPECT_EQ(adapter.getParameterValue(13, acid), 0.25f) << "null: the block built last";
+    EXPECT_FLOAT_EQ(library.instrument->getParameter(13), 0.25f);
+    EXPECT_EQ(adapter.getParameterValue(13, acid), acid13);
 
     adapter.loadPreset(2002);
     const PresetData lead = adapter.buildPresetData();

@@ -353,6 +353,17 @@ TEST_F(SequencerRows, ManualButtonSetsItsValueSourceAndSaysSo) {
         EXPECT_EQ(buttonWord(3 - c.part), otherLayer);
         EXPECT_EQ(table->mapper(c.row)->getValue(c.row), ParameterMapper::kUseCachedValue);
     }
+    // Set again and again (as a morph does at each step), the button speaks only when it turns.
+    build();
+    const struct {
+        float value;
+        const char* line;
+    } kSteps[] = {{0.0f, "Seq Off\n"}, {0.2f, ""}, {0.0f, ""}, {0.9f, "Seq On\n"}, {1.0f, ""}, {0.4f, "Seq Off\n"}};
+    for (const auto& step : kSteps) {
+        ::testing::internal::CaptureStderr();
+        table->mapper(221)->setValue(221, step.value);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), step.line) << step.value;
+    }
 }
 
 // ---- Names, texts, shared objects ----

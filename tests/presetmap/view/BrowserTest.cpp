@@ -464,9 +464,12 @@ TEST_F(OpenMapTest, ARebuildClosesTheWindowAndTheNextOpeningShowsTheNewMap) {
     ASSERT_FALSE(cached.empty());
     EXPECT_EQ(reopened.getMap().getRecords(), cached);
     EXPECT_TRUE(reopened.getMap().hasBackground());
-    for (size_t n = 0; n < cached.size(); ++n)
-        EXPECT_EQ(reopened.getMap().getPoint(n)->getPosition(),
-                  juce::Point<int>(static_cast<int>(cached[n].x), static_cast<int>(cached[n].y)));
+    // Each point at its place, moved in where it would stick out past the map's edge.
+    for (size_t n = 0; n < cached.size(); ++n) {
+        const PresetMapButton& point = *reopened.getMap().getPoint(n);
+        EXPECT_EQ(point.getPosition(), juce::Point<int>(std::min(static_cast<int>(cached[n].x), 1024 - point.getWidth()),
+                                                        std::min(static_cast<int>(cached[n].y), 1024 - point.getHeight())));
+    }
 
     // The window in its views, for a person to look at; the navigator's thumbnail without its wait.
     reopened.getNavigator().timerCallback();

@@ -446,8 +446,10 @@ TEST(MapNavigator, MarksTheCurrentPresetOnTheThumbnailOfTheMap) {
         int type;
         float x, y;
     } points[] = {{2, 100, 100}, {3, 400, 180}, {11, 700, 300}, {1, 250, 800}, {7, 900, 900}};
-    for (const auto& p : points)
+    for (const auto& p : points) {
         records.push_back(makeRecord(static_cast<int64_t>(records.size() + 1), "Patch", p.type, "", p.x, p.y));
+        support.add(records.back().key, "Patch", static_cast<int16_t>(p.type), {});
+    }
     ASSERT_TRUE(writePresetMapCache(support.getCacheFilePath(), records));
     ScriptedModalCalls modal;
     WatchedViewport viewport("map viewport");
