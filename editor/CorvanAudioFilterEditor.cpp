@@ -69,6 +69,13 @@ CorvanAudioFilterEditor::CorvanAudioFilterEditor(CorvanAudioFilter* instrument, 
     corvan_->getMidiManager().addListener(this);
 
     placeChildren(lcdpage::fromValue(corvan_->getLcdPageValue()));
+    // Told once the window is up: a factory bank the first start could not install. The instrument hands the
+    // notice out once, so a later editor does not tell it again.
+    juce::MessageManager::callAsync([editor = juce::Component::SafePointer<CorvanAudioFilterEditor>(this)] {
+        if (editor == nullptr) return;
+        const std::string notice = editor->corvan_->takeLibraryNotice();
+        if (!notice.empty()) editor->calls_.showWarning(kLibraryNoticeTitle, juce::String(notice));
+    });
 }
 
 CorvanAudioFilterEditor::CorvanAudioFilterEditor(CorvanAudioFilter* instrument)

@@ -31,6 +31,8 @@ public:
     static constexpr int kWidth = 1014;
     static constexpr int kClosedHeight = 488;
     static constexpr int kOpenHeight = 738;
+    // The title of the warning about the library's start (a factory bank not installed).
+    static constexpr const char* kLibraryNoticeTitle = "Factory Sounds";
 
     // What the program hands the editor; tests replace each part.
     struct Options {

@@ -154,10 +154,6 @@ void CorvanControlPanel::paint(juce::Graphics& g) {
     }
 }
 
-void CorvanControlPanel::modifierKeysChanged(const juce::ModifierKeys& modifiers) {
-    storeMode_ = modifiers.isShiftDown();
-}
-
 void CorvanControlPanel::presetFilterChanged(int id, int value, int, void*) {
     if (id == MorvanePresetFilterManager::kCurrentPresetChanged) refreshPreferedLeds(value);
 }
@@ -181,8 +177,10 @@ void CorvanControlPanel::buttonClicked(juce::Button* button) {
     }
     for (int k = 0; k < kPreferredSlots; ++k) {
         if (button != preferred_[static_cast<size_t>(k)]) continue;
-        // Shift held stores the patch playing now in the slot; a plain click plays the slot's patch.
-        if (storeMode_) {
+        // Shift held during this very click stores the patch playing now in the slot; a plain click plays the
+        // slot's patch. Shift as last heard elsewhere says nothing about this click.
+        const auto* led = dynamic_cast<MVParameterButton*>(button);
+        if (led != nullptr && led->getClickModifiers().isShiftDown()) {
             if (const MorvanePreset* patch = patches_->getCurrentPreset())
                 if (MorvanePresetManager* manager = patches_->getPresetManager())
                     manager->getPreferred().save(k, patch->getIdentifier());

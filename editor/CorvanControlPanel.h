@@ -38,7 +38,6 @@ public:
     static juce::Font titleFont();
 
     void paint(juce::Graphics& g) override;
-    void modifierKeysChanged(const juce::ModifierKeys& modifiers) override;
     void presetFilterChanged(int id, int value, int value2, void* pointer) override;
     // Lights the preferred LEDs whose slots hold the current patch; only the patches' id (2) is heard.
     void refreshPreferedLeds(int kind);
@@ -53,7 +52,6 @@ public:
     CorvanKeyboard& getKeyboard() { return keyboard_; }
     CorvanMoveSplitComponent& getSplitMarker() { return *splitMarker_; }
     CorvanSmallLcd& getSmallLcd() { return *smallLcd_; }
-    bool isStoreMode() const { return storeMode_; }
 
 private:
     void buttonClicked(juce::Button* button) override;
@@ -69,7 +67,6 @@ private:
     CorvanKeyboard keyboard_;
     std::unique_ptr<CorvanMoveSplitComponent> splitMarker_;
     std::unique_ptr<CorvanSmallLcd> smallLcd_;
-    bool storeMode_ = false;
 };
 
 } // namespace corvex

@@ -52,6 +52,10 @@ CorvanMultiDeletePanel::CorvanMultiDeletePanel(MorvanePresetFilterManager* patch
                                                                          &warning_, &cancel_, &ok_})
         addAndMakeVisible(*child);
     warning_.setVisible(false);
+    // A patch outside every project has no project to delete: the choice would delete nothing.
+    const bool hasProject = projectName.trim().isNotEmpty();
+    projectOption_.setVisible(hasProject);
+    projectOption_.setEnabled(hasProject);
     patchOption_.setToggleState(true, juce::dontSendNotification);
     setSize(kWidth, kHeight);
 }

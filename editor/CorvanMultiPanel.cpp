@@ -2,6 +2,7 @@
 
 #include "editor/CorvanMultiDeletePanel.h"
 #include "editor/ModalCalls.h"
+#include "editor/SaveReport.h"
 #include "presets/CorvanMultiFilterManager.h"
 
 namespace corvex {
@@ -30,11 +31,11 @@ void CorvanMultiPanel::newPreset() {
 }
 
 void CorvanMultiPanel::save() {
-    if (patches_ != nullptr) patches_->savePatch();
+    if (patches_ != nullptr) savereport::tell(calls_, patches_->savePatch());
 }
 
 void CorvanMultiPanel::saveAs() {
-    if (patches_ != nullptr) patches_->savePatchAs();
+    if (patches_ != nullptr) savereport::tell(calls_, patches_->savePatchAs());
 }
 
 void CorvanMultiPanel::deleteSelected() {
@@ -46,7 +47,7 @@ void CorvanMultiPanel::deleteSelected() {
                      CorvanMultiDeletePanel::kHeight);
     if (!panel.isConfirmed()) return;
     const int row = patches_->indexOfPreset(patch);
-    if (panel.isProjectChosen()) {
+    if (panel.isProjectChosen() && project.trim().isNotEmpty()) {
         patches_->deleteProject(project);
     } else if (!patches_->getPresetManager()->deletePreset(patch)) {
         return;

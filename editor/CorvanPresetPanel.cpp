@@ -135,8 +135,9 @@ void CorvanPresetPanel::presetFilterChanged(int id, int value, int, void* pointe
     auto* preset = static_cast<MorvanePreset*>(pointer);
     switch (id) {
     case MorvanePresetManager::kChanged:
-        // Programs carry no mode: only a patch's message can change the Lower layer's use.
-        applyModeOf(preset);
+        // Programs carry no mode: only a patch's message can change the Lower layer's use, and only the
+        // current patch's. A notice about a patch left behind may arrive after the load that left it.
+        if (patches_ != nullptr && preset == patches_->getCurrentPreset()) applyModeOf(preset);
         break;
     case MorvanePresetFilterManager::kCurrentPresetChanged:
         if (value == MorvanePresetFilterManager::kPatches) applyModeOf(preset);

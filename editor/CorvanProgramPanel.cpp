@@ -2,6 +2,7 @@
 
 #include "editor/CorvanProgramPropertiesEditPanel.h"
 #include "editor/ModalCalls.h"
+#include "editor/SaveReport.h"
 #include "presets/CorvanMultiFilterManager.h"
 
 namespace corvex {
@@ -12,6 +13,15 @@ CorvanProgramPanel::CorvanProgramPanel(MVGuiInterface* gui, ModalCalls& calls)
     saveButton_.setName("Save Program");
     saveAsButton_.setName("Save Program As ...");
     deleteButton_.setName("Delete Program");
+}
+
+juce::String CorvanProgramPanel::replacementNotice(const juce::String& deleted, const juce::String& layer,
+                                                   const juce::String& playing) {
+    return "\"" + deleted + "\" was deleted. The " + layer + " layer now plays \"" + playing + "\".";
+}
+
+juce::String CorvanProgramPanel::layerName() const {
+    return filters_ != nullptr && filters_->getId() == MorvanePresetFilterManager::kLowerPrograms ? "Lower" : "Upper";
 }
 
 juce::String CorvanProgramPanel::deleteQuestion(const juce::StringArray& otherPatches) {
@@ -31,7 +41,8 @@ void CorvanProgramPanel::newPreset() {
 void CorvanProgramPanel::save() {
     if (filters_ == nullptr) return;
     MorvanePreset* program = filters_->getCurrentPreset();
-    if (program != nullptr && program->isUserPreset()) filters_->savePreset(program);
+    if (program != nullptr && program->isUserPreset())
+        savereport::tell(calls_, *program, filters_->savePreset(program));
 }
 
 void CorvanProgramPanel::saveAs() {
@@ -42,10 +53,18 @@ void CorvanProgramPanel::saveAs() {
                      CorvanProgramPropertiesEditPanel::kHeight);
     if (!panel.isConfirmed()) return;
     // The program itself, a factory one above all, is never written over: the copy takes the edits.
-    MorvanePreset* copy = filters_->getPresetManager()->duplicatePreset(program);
-    if (copy == nullptr) return;
+    MorvanePresetManager* manager = filters_->getPresetManager();
+    MorvanePreset* copy = manager->duplicatePreset(program);
+    if (copy == nullptr) {
+        savereport::tell(calls_, SaveOutcome::failure(panel.getCharacteristicsPanel().getEnteredName()));
+        return;
+    }
     panel.getCharacteristicsPanel().applyToPreset(copy);
-    filters_->savePreset(copy);
+    if (!savereport::tell(calls_, *copy, filters_->savePreset(copy))) {
+        // The copy's file still holds the sound it was copied from: it goes, and the program keeps its "*".
+        manager->deletePreset(copy);
+        return;
+    }
     filters_->setCurrentPreset(copy, false);
 }
 
@@ -58,7 +77,13 @@ void CorvanProgramPanel::deleteSelected() {
             others = patchManager->getPatchesUsingProgram(program, patches_->getCurrentPreset());
     if (calls_.askOkCancel(kDeleteTitle, deleteQuestion(others))) {
         const int row = filters_->indexOfPreset(program);
-        if (filters_->getPresetManager()->deletePreset(program)) selectAnotherPreset(row);
+        const juce::String deleted = program->getName();
+        if (filters_->getPresetManager()->deletePreset(program)) {
+            selectAnotherPreset(row);
+            // The layer now plays another sound: the player is told which, not left to find out.
+            if (const MorvanePreset* playing = filters_->getCurrentPreset())
+                calls_.showInfo(kDeleteTitle, replacementNotice(deleted, layerName(), playing->getName()));
+        }
     }
     refreshResults();
 }

@@ -18,6 +18,9 @@ public:
 
     // The question before a program goes, naming the other patches that play it.
     static juce::String deleteQuestion(const juce::StringArray& otherPatches);
+    // What is said once the layer's program was deleted and another one plays.
+    static juce::String replacementNotice(const juce::String& deleted, const juce::String& layer,
+                                          const juce::String& playing);
 
     // Both filter managers must outlive the page; patches finds the patches that play a program.
     void initialise(MorvanePresetFilterManager* programs, CorvanMultiFilterManager* patches);
@@ -30,6 +33,9 @@ public:
     void currentPresetChanged() override { revealCurrentPreset(); }
 
 private:
+    // "Upper" or "Lower", the layer these programs play in.
+    juce::String layerName() const;
+
     ModalCalls& calls_;
     CorvanMultiFilterManager* patches_ = nullptr;
 };

@@ -68,6 +68,8 @@ void PresetPropertiesPanel::presetFilterChanged(int id, int, int, void*) {
     case MorvanePresetFilterManager::kCurrentPresetChanged:
         refresh(currentPreset());
         break;
+    // A preset marked modified, or no longer, shows its "*" at once, as the small LCD does.
+    case MorvanePresetManager::kReverted:
     case MorvanePresetManager::kSaved:
         if (MorvanePreset* preset = currentPreset())
             nameLabel.setText(propertyedits::displayName(*preset), juce::dontSendNotification);

@@ -59,6 +59,8 @@ public:
     float getLcdPageValue() const { return lcdPageValue_.load(); }
     void setLcdPageValue(float value) { lcdPageValue_.store(value); }
 
+    // The library's start notice for the user, once (PresetServices::takeStartNotice).
+    std::string takeLibraryNotice() { return presets_->takeStartNotice(); }
     // Null before initialise.
     CorvanMultiFilterManager* getPatchFilterManager() { return presets_->patchFilterManager(); }
     MorvanePresetFilterManager* getProgramFilterManager(bool lower) { return presets_->programFilterManager(lower); }

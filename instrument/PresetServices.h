@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "instrument/state/HostState.h"
@@ -54,6 +55,9 @@ public:
     // What the editor works through; null before create, and from a library that has none.
     virtual CorvanMultiFilterManager* patchFilterManager() { return nullptr; }
     virtual MorvanePresetFilterManager* programFilterManager(bool /*lower*/) { return nullptr; }
+    // What the user must be told of the library's start (a factory bank that could not be installed), in
+    // words; handed out once, empty afterwards and when there is nothing to tell.
+    virtual std::string takeStartNotice() { return {}; }
 };
 
 // A library that holds nothing: the instrument plays its initial program, and nothing is read from or

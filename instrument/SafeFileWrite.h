@@ -7,8 +7,17 @@
 
 namespace corvex {
 
+// Why a file could not be written, as far as the user can act on it.
+enum class WriteFailure { none, diskFull, readOnly, permissionDenied, other };
+
+// What made the last replaceFileSafely on this thread fail; none when it worked.
+WriteFailure lastWriteFailure();
+// The reason in words for a sentence shown to the user: "the disk is full".
+juce::String describeWriteFailure(WriteFailure failure);
+
 // Creates the missing folders, writes the bytes to a temporary sibling, flushes it to disk and renames it over
-// the target. False, with a message on stderr and the old file as it was, when any step fails.
+// the target. False, with a message on stderr, the reason kept for lastWriteFailure and the old file as it was,
+// when any step fails.
 bool replaceFileSafely(const juce::File& target, const void* data, size_t size);
 
 inline bool replaceFileSafely(const juce::File& target, const juce::MemoryBlock& bytes) {

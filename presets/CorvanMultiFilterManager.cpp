@@ -58,6 +58,9 @@ void CorvanMultiFilterManager::getPresetDisplayNames(juce::StringArray& names) {
 }
 
 void CorvanMultiFilterManager::setCurrentPreset(MorvanePreset* patch, bool force) {
+    // The editor echoes the loaded key mode while the previous patch is still current: that echo is the
+    // load's, not an edit, and must not land in the patch being left.
+    const juce::ScopedValueSetter<bool> loading(loading_, true);
     // The patch's own file is checked before either layer changes: a patch refused after its programs were
     // switched would leave the previous patch current with those programs in it, and a save would keep them.
     if (patch != nullptr && patch != currentPreset() && !patch->check(getChunkInterface())) {
@@ -165,6 +168,7 @@ void CorvanMultiFilterManager::presetFilterChanged(int id, int value, int /*valu
 }
 
 void CorvanMultiFilterManager::keyModeChanged(float value) {
+    if (loading_) return;
     const int step = std::clamp(static_cast<int>(value * 3.0f), 0, 2);
     MorvanePreset* patch = getCurrentPreset();
     if (patch != nullptr && patch->getAttribute(kModeKey) != kModeNames[step])
@@ -196,67 +200,105 @@ std::optional<ProgramSaveChoice> CorvanMultiFilterManager::askAboutProgram(const
     return ProgramSaveChoice{ProgramSaveChoice::kSave, {}, {}, {}};
 }
 
-void CorvanMultiFilterManager::savePatch() {
+SaveOutcome CorvanMultiFilterManager::savePatch() {
     MorvanePreset* patch = currentPreset();
     // Every question is answered before anything is written, so that a cancel at any of them leaves the
     // files and the modified marks as they were.
     const std::optional<ProgramSaveChoice> upper = askAboutProgram("Upper", upperPrograms_, patch);
     if (!upper)
-        return;
+        return SaveOutcome::cancelled();
     std::optional<ProgramSaveChoice> lower = ProgramSaveChoice{};
     // A program both layers play is asked about once.
     const bool lowerCounts = patch == nullptr || patch->getAttribute(kModeKey) != "Whole";
     if (lowerCounts && lowerPrograms_->getCurrentPreset() != upperPrograms_->getCurrentPreset())
         lower = askAboutProgram("Lower", lowerPrograms_, patch);
     if (!lower)
-        return;
-    applyProgramSaveChoice(*upperPrograms_, *upper);
-    applyProgramSaveChoice(*lowerPrograms_, *lower);
-    if (patch != nullptr)
-        savePreset(patch);
+        return SaveOutcome::cancelled();
+    // The first write that fails ends the save: a patch written after a program that was not would name a
+    // sound nobody kept.
+    SaveOutcome outcome;
+    applyProgramSaveChoice(*upperPrograms_, *upper, &outcome);
+    if (outcome.failed())
+        return outcome;
+    applyProgramSaveChoice(*lowerPrograms_, *lower, &outcome);
+    if (outcome.failed())
+        return outcome;
+    if (patch != nullptr && !savePreset(patch))
+        return SaveOutcome::failure(patch->getName());
+    return outcome;
 }
 
-void CorvanMultiFilterManager::savePatchAs() {
+SaveOutcome CorvanMultiFilterManager::savePatchAs() {
     if (prompt_ == nullptr)
-        return;
-    if (const std::optional<PatchSaveAsChoice> choice = prompt_->askSaveAs(*this))
-        applySaveAs(*choice);
+        return SaveOutcome::cancelled();
+    const std::optional<PatchSaveAsChoice> choice = prompt_->askSaveAs(*this);
+    if (!choice)
+        return SaveOutcome::cancelled();
+    SaveOutcome outcome;
+    applySaveAs(*choice, &outcome);
+    return outcome;
 }
 
-MorvanePreset* CorvanMultiFilterManager::applySaveAs(const PatchSaveAsChoice& choice) {
+MorvanePreset* CorvanMultiFilterManager::applySaveAs(const PatchSaveAsChoice& choice, SaveOutcome* outcome) {
+    SaveOutcome ignored;
+    SaveOutcome& result = outcome != nullptr ? *outcome : ignored;
     CorvanMultiManager* patches = multiManager();
     // A patch is never stored without a name; nothing is written for a choice that lacks one.
-    if (patches == nullptr || choice.name.trim().isEmpty())
+    if (patches == nullptr || choice.name.trim().isEmpty()) {
+        result = SaveOutcome::cancelled();
         return nullptr;
-    MorvanePreset* lower = applyProgramSaveChoice(*lowerPrograms_, choice.lower);
-    MorvanePreset* upper = applyProgramSaveChoice(*upperPrograms_, choice.upper);
+    }
+    MorvanePreset* lower = applyProgramSaveChoice(*lowerPrograms_, choice.lower, &result);
+    if (result.failed())
+        return nullptr;
+    MorvanePreset* upper = applyProgramSaveChoice(*upperPrograms_, choice.upper, &result);
+    if (result.failed())
+        return nullptr;
     MorvanePreset* patch = patches->duplicatePreset(getCurrentPreset());
-    if (patch == nullptr)
+    if (patch == nullptr) {
+        result = SaveOutcome::failure(choice.name);
         return nullptr;
+    }
     patch->setName(choice.name);
     patch->setAttribute(kProjectKey, choice.project, true);
     if (lower != nullptr)
         patch->setAttribute(kLowerProgramKey, lower->getIdentifier(), true);
     if (upper != nullptr)
         patch->setAttribute(kUpperProgramKey, upper->getIdentifier(), true);
-    savePreset(patch);
+    if (!savePreset(patch)) {
+        result = SaveOutcome::failure(choice.name);
+        // The copy's file holds the sound it was copied from, not the one the user saved: it goes, and the
+        // patch playing stays current with its "*".
+        patches->deletePreset(patch);
+        return nullptr;
+    }
     setCurrentPreset(patch, false);
     return patch;
 }
 
-MorvanePreset* applyProgramSaveChoice(MorvanePresetFilterManager& programs, const ProgramSaveChoice& choice) {
+MorvanePreset* applyProgramSaveChoice(MorvanePresetFilterManager& programs, const ProgramSaveChoice& choice,
+                                      SaveOutcome* outcome) {
     MorvanePreset* program = programs.getCurrentPreset();
     if (program == nullptr)
         return nullptr;
+    const auto fail = [&](const juce::String& name) {
+        if (outcome != nullptr)
+            *outcome = SaveOutcome::failure(name);
+    };
     switch (choice.kind) {
     case ProgramSaveChoice::kSave:
-        programs.savePreset(program);
+        // A factory program is never written over: Save leaves it as it is, which is no failure to report.
+        if (program->isUserPreset() && !programs.savePreset(program))
+            fail(program->getName());
         return program;
     case ProgramSaveChoice::kSaveAs: {
+        const juce::String name = choice.name.trim().isNotEmpty() ? choice.name : program->getName();
         MorvanePresetManager* manager = programs.getPresetManager();
         MorvanePreset* copy = manager != nullptr ? manager->duplicatePreset(program) : nullptr;
-        if (copy == nullptr)
+        if (copy == nullptr) {
+            fail(name);
             return program;
+        }
         if (choice.name.trim().isNotEmpty())
             copy->setName(choice.name);
         if (choice.type.isNotEmpty())
@@ -265,7 +307,11 @@ MorvanePreset* applyProgramSaveChoice(MorvanePresetFilterManager& programs, cons
         for (const juce::String& value : choice.characteristics)
             copy->setAttribute("Characteristics", value, true);
         // The copy keeps the sound the layer plays now, edits included.
-        programs.savePreset(copy);
+        if (!programs.savePreset(copy)) {
+            fail(name);
+            manager->deletePreset(copy);
+            return program;
+        }
         programs.setCurrentPreset(copy, false);
         return copy;
     }

@@ -43,7 +43,8 @@ public:
     juce::Array<MorvanePreset*> loadState(juce::InputStream& in, const juce::String& projectName) override;
 
     void presetFilterChanged(int id, int value, int value2, void* pointer) override;
-    // The current patch takes the key mode's name; a layer shown is told to the listeners.
+    // The current patch takes the key mode's name (not while a patch loads); a layer shown is told to the
+    // listeners.
     void keyModeChanged(float value) override;
     void shownLayerChanged(float value) override;
     void setLayerSwitch(LayerSwitch* layerSwitch) override { layerSwitch_ = layerSwitch; }
@@ -56,11 +57,13 @@ public:
 
     // Modified programs first (asking through the prompt where a program cannot simply be overwritten), then
     // the current patch. Without a prompt, such programs are left unsaved; a cancelled question saves nothing.
-    void savePatch();
-    void savePatchAs();
+    // The first write that fails ends the save, and the outcome names what was not written.
+    SaveOutcome savePatch();
+    SaveOutcome savePatchAs();
     // A copy of the current patch under the choice's name and project, naming the programs the choice leaves.
-    // Null, with nothing written, for a blank name.
-    MorvanePreset* applySaveAs(const PatchSaveAsChoice& choice);
+    // Null, with nothing written, for a blank name; null for a copy that could not be written, which leaves
+    // the library, and the patch playing, as they were (told in outcome when given).
+    MorvanePreset* applySaveAs(const PatchSaveAsChoice& choice, SaveOutcome* outcome = nullptr);
     // The project's user patches, and the user programs that no remaining user patch uses.
     void deleteProject(const juce::String& projectName);
     // The patches' user programs, "Program2" and "Program1".
@@ -85,6 +88,7 @@ private:
     LayerSwitch* layerSwitch_ = nullptr;
     int shownLayer_ = 0;
     PatchSavePrompt* prompt_ = nullptr;
+    bool loading_ = false;
 };
 
 } // namespace corvex

@@ -14,7 +14,11 @@ void CorvanPresetServices::create(MorvanePresetChunkInterface& lower, MorvanePre
                                   MorvanePresetChunkInterface& multi, MorvanePresetManagerListener& listener) {
     // Before the banks are scanned, so that a first start finds the factory sounds; a failure is reported and
     // the library still opens with what is there.
-    if (factory_ == FactoryBank::Install) installFactoryBank(folder_);
+    WriteFailure failure = WriteFailure::none;
+    if (factory_ == FactoryBank::Install && !installFactoryBank(folder_, &failure))
+        startNotice_ = ("Could not install the factory sounds: " + describeWriteFailure(failure) +
+                        ". The missing ones are installed at the next start.")
+                           .toStdString();
     programs_ = std::make_unique<CorvanProgramManager>(folder_);
     patches_ = std::make_unique<CorvanMultiManager>(folder_, *programs_);
     listener_ = &listener;

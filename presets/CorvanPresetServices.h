@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "instrument/MorvaneFindFolder.h"
 #include "instrument/PresetServices.h"
@@ -35,6 +37,8 @@ public:
         return lower ? lowerFilter_.get() : upperFilter_.get();
     }
 
+    std::string takeStartNotice() override { return std::exchange(startNotice_, {}); }
+
     CorvanProgramManager* getProgramManager() const { return programs_.get(); }
     CorvanMultiManager* getMultiManager() const { return patches_.get(); }
 
@@ -42,6 +46,7 @@ private:
     const MorvaneFindFolder& folder_;
     const FactoryBank factory_;
     MorvanePresetManagerListener* listener_ = nullptr;
+    std::string startNotice_;
     std::unique_ptr<CorvanProgramManager> programs_;
     std::unique_ptr<CorvanMultiManager> patches_;
     std::unique_ptr<CorvanProgramFilterManager> lowerFilter_;

@@ -40,7 +40,7 @@ juce::File factoryBankFolder(const MorvaneFindFolder& folder) {
     return folder.getSettingsFolder().getChildFile("Factory");
 }
 
-bool installFactoryBank(const MorvaneFindFolder& folder) {
+bool installFactoryBank(const MorvaneFindFolder& folder, WriteFailure* failure) {
     const juce::File bank = factoryBankFolder(folder);
     const juce::File stamp = bank.getChildFile(kStampName);
     // A stamp is a few bytes: whatever is larger, or no regular file, is no stamp, and is never read whole.
@@ -53,11 +53,13 @@ bool installFactoryBank(const MorvaneFindFolder& folder) {
         // exists(), not existsAsFile(): a folder of that name is the user's too.
         if (target.exists()) continue;
         if (!replaceFileSafely(target, file.data, file.size)) {
+            if (installed && failure != nullptr) *failure = lastWriteFailure();
             std::cerr << "Factory preset " << target.getFullPathName() << " not installed\n";
             installed = false;
         }
     }
     if (installed && !replaceFileSafely(stamp, kBankVersion, std::char_traits<char>::length(kBankVersion))) {
+        if (failure != nullptr) *failure = lastWriteFailure();
         std::cerr << "Factory bank installed, but its stamp " << stamp.getFullPathName() << " was not written\n";
         installed = false;
     }

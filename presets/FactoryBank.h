@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include "instrument/MorvaneFindFolder.h"
+#include "presets/SafeFileWrite.h"
 
 namespace corvex {
 
@@ -27,7 +28,8 @@ juce::File factoryBankFolder(const MorvaneFindFolder& folder);
 // A file that exists (a user's, or one installed before) is never touched, whatever it holds. Each file is
 // written whole or not at all. Once every file is there a stamp records the installation, and later starts
 // write nothing, so a preset the user deleted stays deleted. False, with the reasons on stderr, when a file
-// could not be written; the next start tries the missing ones again.
-bool installFactoryBank(const MorvaneFindFolder& folder);
+// could not be written (the first failure's reason in failure, when given); the next start tries the missing
+// ones again.
+bool installFactoryBank(const MorvaneFindFolder& folder, WriteFailure* failure = nullptr);
 
 } // namespace corvex

@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "presets/SaveOutcome.h"
+
 namespace corvex {
 
 class CorvanMultiFilterManager;
@@ -49,7 +51,9 @@ public:
     virtual std::optional<PatchSaveAsChoice> askSaveAs(CorvanMultiFilterManager& patches) = 0;
 };
 
-// Carries out the choice on the layer's current program; returns the program the patch is to name.
-MorvanePreset* applyProgramSaveChoice(MorvanePresetFilterManager& programs, const ProgramSaveChoice& choice);
+// Carries out the choice on the layer's current program; returns the program the patch is to name. A write
+// that failed is told in outcome (when given), leaves the program's "*" and adds no copy to the library.
+MorvanePreset* applyProgramSaveChoice(MorvanePresetFilterManager& programs, const ProgramSaveChoice& choice,
+                                      SaveOutcome* outcome = nullptr);
 
 } // namespace corvex

@@ -213,8 +213,18 @@ void CorvanLookAndFeel::drawComboBox(juce::Graphics& g, int width, int height, b
 
 void CorvanLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& label) {
     label.setBounds(1, 1, juce::jmax(0, box.getWidth() - box.getHeight()), box.getHeight() - 2);
-    label.setBorderSize({1, 3, 1, 1});
+    // No border above and below: the LCD's 13-pixel boxes leave their text 11 pixels, the font's own height,
+    // and a border there cut its descenders.
+    label.setBorderSize({0, 3, 0, 1});
     label.setFont(getComboBoxFont(box));
+}
+
+// The library makes each item as high as the box's text, and shrinks the font to fit: the LCD's small boxes
+// would list their items at 8 pixels. Items are at least as high as the popup font needs.
+juce::PopupMenu::Options CorvanLookAndFeel::getOptionsForComboBoxPopupMenu(juce::ComboBox& box, juce::Label& label) {
+    const int fontNeeds = static_cast<int>(std::ceil(getPopupMenuFont().getHeight() * kPopupItemPerFontHeight));
+    return MVLookAndFeel::getOptionsForComboBoxPopupMenu(box, label)
+        .withStandardItemHeight(juce::jmax(label.getHeight(), fontNeeds));
 }
 
 void CorvanLookAndFeel::drawRoundedBox(juce::Graphics& g, const juce::String& text, int width, int height,

@@ -42,6 +42,9 @@ public:
     // The arrows take a square as high as the box: the LCD's boxes are small, and the library's fixed 30 pixels
     // left a 40-pixel box no room for its text.
     void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
+    // A menu item's height per height of its font, below which the library shrinks the font.
+    static constexpr float kPopupItemPerFontHeight = 1.3f;
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu(juce::ComboBox& box, juce::Label& label) override;
 
     int getDefaultFontHeight() override { return kFontHeight; }
     // Both fonts become the plain sans-serif face at the default height.

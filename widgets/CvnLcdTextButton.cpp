@@ -26,7 +26,10 @@ void CvnLcdTextButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isB
 
     g.setColour(lf.lightColour);
     g.setFont(juce::Font(fontHeight));
-    g.drawText(getButtonText(), getLocalBounds(), juce::Justification::centred, false);
+    // A name wider than the button is narrowed a little and, if still too wide, ends in an ellipsis: a name
+    // cut off mid-word reads as another name.
+    g.drawFittedText(getButtonText(), getLocalBounds().reduced(2, 0), juce::Justification::centred, 1,
+                     kMinimumTextScale);
 }
 
 } // namespace corvex

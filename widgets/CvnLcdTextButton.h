@@ -8,6 +8,8 @@ namespace corvex {
 class CvnLcdTextButton : public juce::Button {
 public:
     static constexpr float kSmallFontHeight = 10.0f;
+    // How far a name may be narrowed to fit before it is shortened with an ellipsis.
+    static constexpr float kMinimumTextScale = 0.75f;
 
     explicit CvnLcdTextButton(const juce::String& name) : juce::Button(name) {}
 

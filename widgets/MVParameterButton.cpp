@@ -46,4 +46,9 @@ void MVParameterButton::mouseUp(const juce::MouseEvent& event) {
     setState(isMouseOver() ? buttonOver : buttonNormal);
 }
 
+void MVParameterButton::clicked(const juce::ModifierKeys& modifiers) {
+    clickModifiers_ = modifiers;
+    juce::DrawableButton::clicked(modifiers);
+}
+
 } // namespace corvex

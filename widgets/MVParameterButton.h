@@ -28,11 +28,16 @@ public:
 
     void highlightChanged(int, float) override {}
 
+    // The modifier keys of the click being reported: a listener reads them in its buttonClicked, which comes
+    // after this is set. A click made without the mouse carries the keys held when it was handled.
+    juce::ModifierKeys getClickModifiers() const { return clickModifiers_; }
+
 protected:
     MVParameterButton(MVGuiInterface* gui, int index);
 
     // The last step of construction: a bound button listens to itself and to its index.
     void bind();
+    void clicked(const juce::ModifierKeys& modifiers) override;
     // True during a ctrl-click, and while the library finishes a release: a release it never painted as
     // pressed is flashed as a press, which must not count as a second push.
     bool isIgnoringPresses() const { return midiLearnPress_ || releasing_; }
@@ -44,6 +49,7 @@ private:
     MVParameterBinding binding_;
     bool midiLearnPress_ = false;
     bool releasing_ = false;
+    juce::ModifierKeys clickModifiers_;
 };
 
 } // namespace corvex

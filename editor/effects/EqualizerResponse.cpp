@@ -19,6 +19,9 @@ constexpr double kPi = 3.14159265358979323846;
 // The engine's frequency curve at values 0, 0.1, ..., 1: its inverse turns a dragged x back into a value.
 constexpr double kFrequencyPoints[] = {20, 50, 100, 500, 1000, 3500, 7000, 12000, 15000, 18000, 20000};
 constexpr int kFrequencySteps = 10;
+// The engine's linear gain at values 0, 1/18, ..., 1 (-20 dB to +20 dB): its inverse turns a dragged y back.
+constexpr double kGainPoints[] = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+constexpr int kGainSteps = 18;
 constexpr int kHandleReach = 10;
 
 } // namespace
@@ -96,7 +99,29 @@ int Axes::curveY(const Response& response, int x) const {
     return std::clamp(static_cast<int>(std::clamp(y, -1.0e6, 1.0e6)), top, bottom);
 }
 
-int Axes::handleY(float gainValue) const { return static_cast<int>((1.0f - gainValue) * (height - 19)) + kTop; }
+// On the curve's own scale: a band's handle sits where its gain puts the curve at its frequency.
+int Axes::handleY(float gainValue) const {
+    const double y = yOfLevel(gainDb(gainValue));
+    return std::isfinite(y) ? static_cast<int>(std::clamp(y, -1.0e6, 1.0e6)) : plotBottom();
+}
+
+double Axes::levelAtY(double y) const {
+    const int span = height - 19;
+    if (span <= 0) return 0.0;
+    return (plotBottom() - y) / span * (2.0 * kLevelRangeDb) - kLevelRangeDb;
+}
+
+float gainValue(double db) {
+    const double linear = std::pow(10.0, db / 20.0);
+    if (!(linear > kGainPoints[0])) return 0.0f;
+    if (linear >= kGainPoints[kGainSteps]) return 1.0f;
+    int i = kGainSteps - 1;
+    while (i > 0 && kGainPoints[i] > linear) --i;
+    const double t = i + (linear - kGainPoints[i]) / (kGainPoints[i + 1] - kGainPoints[i]);
+    return std::clamp(static_cast<float>(t / kGainSteps), 0.0f, 1.0f);
+}
+
+float Axes::gainValueAtY(double y) const { return gainValue(levelAtY(y)); }
 
 float Axes::levelValueAtY(double y) const {
     const int span = height - 19;
@@ -141,7 +166,7 @@ std::vector<Edit> dragEdits(const Axes& axes, int band, int x, int y, bool right
         if (!hasQ(band)) return {};
         return {{fx::kEqQ[band], level}};
     }
-    return {{fx::kEqFrequency[band], frequencyValue(axes.frequencyAtX(x))}, {fx::kEqGain[band], level}};
+    return {{fx::kEqFrequency[band], frequencyValue(axes.frequencyAtX(x))}, {fx::kEqGain[band], axes.gainValueAtY(y)}};
 }
 
 } // namespace corvex::eqgraph

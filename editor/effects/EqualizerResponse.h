@@ -41,6 +41,8 @@ using Bands = std::array<BandValues, kBandCount>;
 double frequencyHz(float value);
 double gainDb(float value);
 double qFactor(float value);
+// The value whose gain is `db`: 0 at -20 dB and below, 1 from +20 dB on.
+float gainValue(double db);
 // The value whose frequency is `hz`: 0 below 20 Hz, 1 from 20 kHz on.
 float frequencyValue(double hz);
 // The two-step reading of a band switch.
@@ -85,9 +87,13 @@ struct Axes {
     int plotBottom() const { return height - kBottomMargin; }
     // The curve's y at x, kept inside the plot.
     int curveY(const Response& response, int x) const;
-    // A band handle's centre.
+    // A band handle's centre: the level its gain gives, on the curve's scale.
     int handleY(float gainValue) const;
-    // The normalised level of a handle dragged to y, within 0..1.
+    // The level in dB at y, the inverse of yOfLevel.
+    double levelAtY(double y) const;
+    // The gain value of a handle dragged to y (the inverse of handleY), within 0..1.
+    float gainValueAtY(double y) const;
+    // The normalised height of y in the plot, within 0..1: what a right-drag gives a band's Q.
     float levelValueAtY(double y) const;
 };
 

@@ -2,6 +2,7 @@
 #include "editor/toolbar/CorvanToolbar.h"
 
 #include "editor/ModalCalls.h"
+#include "editor/SaveReport.h"
 #include "editor/toolbar/CorvanMidiChannelChooser.h"
 #include "editor/toolbar/CorvanSearchMenu.h"
 #include "editor/toolbar/CvnCpuLevel.h"
@@ -151,9 +152,9 @@ void CorvanToolbar::buttonClicked(juce::Button* button) {
         // The radio pair reports the button switched off too; only the one switched on asks for something.
         if (showLcd_ && button->getToggleState()) showLcd_(button == children_[kLcdShow]);
     } else if (button == children_[kSave]) {
-        if (patches_ != nullptr) patches_->savePatch();
+        if (patches_ != nullptr) savereport::tell(calls_, patches_->savePatch());
     } else if (button == children_[kSaveAs]) {
-        if (patches_ != nullptr) patches_->savePatchAs();
+        if (patches_ != nullptr) savereport::tell(calls_, patches_->savePatchAs());
     } else if (button == children_[kUp]) {
         stepPreset(-1);
     } else if (button == children_[kDown]) {

@@ -75,6 +75,15 @@ void EffectLineMapper::setModulationSource(const EffectRow& row, float value) {
     table_.pushCachedValue(EffectChain::unfold(row.pairedAmount, chain_, layer_));
 }
 
+void EffectLineMapper::cacheUnconnectedAmounts() {
+    for (int i = 0; i < rowCount_; ++i) {
+        const EffectRow& row = rows_[i];
+        if (row.drive == EffectDrive::ModAmount && modulationAmount(row.target) == kUseCachedValue)
+            table_.storeCachedValue(EffectChain::unfold(row.folded, chain_, layer_),
+                                    kNewModulationAmount / 16384.0f);
+    }
+}
+
 float EffectLineMapper::modulationSource(int input) const {
     for (int s = 1; s < kModulationSourceCount; ++s)
         if (modulated(s, input)) return ParameterMapping::stepToValue(s, kModulationSourceCount);

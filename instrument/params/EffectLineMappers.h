@@ -107,6 +107,9 @@ public:
     // Called by the selector when its chain takes this effect in, and when it lets it go.
     virtual void onSelected() {}
     virtual void onDeselected() {}
+    // Each amount row whose route is not connected has no word to read back: its cached value becomes the
+    // amount a new route starts with, which is what choosing a source then gives it.
+    void cacheUnconnectedAmounts();
 
     int moduleSlot() const { return moduleSlot_; }
 

@@ -121,6 +121,7 @@ void EffectSelectorMapper::markRowsForReading() {
         table_.setValue(EffectChain::unfold(folded, chain_, layer_), kUseCachedValue);
     for (int folded = EffectChain::kSelectorRow; folded <= EffectChain::kLastRowC; ++folded)
         table_.setValue(EffectChain::unfold(folded, chain_, layer_), kUseCachedValue);
+    if (EffectLineMapper* line = lineMapper(current_)) line->cacheUnconnectedAmounts();
 }
 
 void EffectSelectorMapper::setValue(int index, float value) {

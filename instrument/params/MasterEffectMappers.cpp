@@ -48,7 +48,7 @@ constexpr FxParameter kDelayRows[] = {
     {199, "Delay Output", {19, kNoParameter}, 0, false, true},
     {980, "Delay Bypass", {20, kNoParameter}, 2, false, true},
     {983, "Delay Sync", {18, kNoParameter}, 2, false, true},
-    {984, "", {16, kNoParameter}, 2, true, false},
+    {984, "", {16, kNoParameter}, 2, true, true},
 };
 
 // Size and high damping drive both channels' parameters with one word; the first channel's is read back.

@@ -25,7 +25,7 @@ constexpr RowName kMultiNames[] = {
     {ParameterIndex::kUpperHold, "UHhold", "Hold"},
     {ParameterIndex::kLowerHold, "LHold", "Hold"},
     {ParameterIndex::kNotePriority, "PlPrio", "PlPrio"},
-    {ParameterIndex::kUnisonVoices, "UniVPN", "UniVPN"},
+    {ParameterIndex::kUnisonVoices, "UniVPN", "Unison"},
     {ParameterIndex::kPitchWheel, "PWheel", "Pitch Wheel"},
     {ParameterIndex::kPolyphony, "Polyphon", "Polyphon"},
     {ParameterIndex::kReferenceTone, "A440on", "A440on"},
@@ -163,6 +163,8 @@ std::string CorvanMultiParamsMapper::getText(int index, float value) const {
     if (index == ParameterIndex::kMasterTune)
         return formatText("%.2f Hz", (value - 0.5f) * kTuningSpan + kTuningCentre);
     if (index == ParameterIndex::kPitchWheel) return formatText("%+d%%", static_cast<int>((value - 0.5f) * 200.0f));
+    if (index == ParameterIndex::kUnisonVoices)
+        return formatText("%d voices", ParameterMapping::quantise(kUnisonChoices, value) + kLowestUnison);
     return ParameterMapper::getText(index, value);
 }
 

@@ -18,14 +18,24 @@ void ParameterMapping::pushCachedValue(int index) {
 
 void ParameterMapping::setValue(int index, float value) {
     if (!usable(index, value)) return;
-    cached_[index].store(value, std::memory_order_relaxed);
+    if (value == ParameterMapper::kUseCachedValue) {
+        // The row's meaning changed: the mark goes to the listener, never into the cache. The row holds what
+        // its mapper now reads back, or keeps its stored value where the mapper has none to give.
+        if (ParameterMapper* m = mapper(index)) {
+            const float now = m->getValue(index);
+            if (now != ParameterMapper::kUseCachedValue) storeCachedValue(index, now);
+        }
+    } else {
+        cached_[index].store(value, std::memory_order_relaxed);
+    }
     if (listener_) listener_->valueChanged(index, value);
 }
 
 void ParameterMapping::setParameter(int index, float value) {
     if (!usable(index, value)) return;
     if (ParameterMapper* m = mapper(index)) m->setValue(index, value);
-    cached_[index].store(value, std::memory_order_relaxed);
+    // The mapper ignores the "read again" mark; the cache must not take it either.
+    if (value != ParameterMapper::kUseCachedValue) cached_[index].store(value, std::memory_order_relaxed);
 }
 
 float ParameterMapping::getParameter(int index) {

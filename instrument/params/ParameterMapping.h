@@ -33,9 +33,11 @@ public:
 
     // The row's mapper sets the cached value again.
     virtual void pushCachedValue(int index);
-    // Stores the value and tells the listener; the mapper is not called.
+    // Stores the value and tells the listener; the mapper is not called. The "read again" mark
+    // (ParameterMapper::kUseCachedValue) is told but not stored: the row keeps a value in 0..1.
     virtual void setValue(int index, float value);
-    // The mapper sets the value, then the cache keeps it; the listener is not told.
+    // The mapper sets the value, then the cache keeps it (never the "read again" mark); the listener is not
+    // told.
     void setParameter(int index, float value);
     // The mapper's value, or the cached one where the mapper has none to give.
     float getParameter(int index);

@@ -124,6 +124,15 @@ protected:
         return nullptr;
     }
     static void press(juce::Button* b) { b->setToggleState(!b->getToggleState(), juce::sendNotificationSync); }
+    // A click on a slot's LED with these keys held during the click itself.
+    void clickSlot(int slot, juce::ModifierKeys keys) {
+        const juce::ModifierKeys held = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = keys;
+        panel->getPreferredLed(slot)->triggerClick();
+        testing::deliverPostedMessages();
+        juce::ModifierKeys::currentModifiers = held;
+    }
+    static juce::ModifierKeys shift() { return juce::ModifierKeys(juce::ModifierKeys::shiftModifier); }
     std::set<int> litPreferredSlots() {
         std::set<int> lit;
         for (int k = 0; k < CorvanControlPanel::kPreferredSlots; ++k)
@@ -259,29 +268,51 @@ TEST_F(ControlPanelTest, ButtonGroupsLightTheirStepAndSendItsCentre) {
 
 TEST_F(ControlPanelTest, ShiftClickStoresThePatchInASlotAndAPlainClickPlaysIt) {
     MorvanePreferedPresetManager& slots = patchManager().getPreferred();
-    panel->modifierKeysChanged(juce::ModifierKeys(juce::ModifierKeys::shiftModifier));
-    press(panel->getPreferredLed(3));
-    press(panel->getPreferredLed(10));
+    clickSlot(3, shift());
+    clickSlot(10, shift());
     EXPECT_EQ(slots.getName(3), "Default");
     EXPECT_EQ(slots.getName(10), "Default");
     EXPECT_EQ(litPreferredSlots(), (std::set<int>{3, 10})) << "a patch in two slots lights both";
 
     choosePatch("MSPLIT");
     EXPECT_EQ(litPreferredSlots(), std::set<int>{}) << "another patch is current";
-    press(panel->getPreferredLed(5));
+    clickSlot(5, shift());
     EXPECT_EQ(litPreferredSlots(), std::set<int>{5});
 
-    panel->modifierKeysChanged(juce::ModifierKeys());
-    press(panel->getPreferredLed(10));
-    testing::deliverPostedMessages();
+    clickSlot(10, {});
     EXPECT_EQ(patches().getCurrentPreset()->getIdentifier(), "Default") << "the slot's patch plays";
     EXPECT_EQ(litPreferredSlots(), (std::set<int>{3, 10}));
     EXPECT_EQ(slots.getName(5), "MSPLIT") << "recalling stores nothing";
 
-    press(panel->getPreferredLed(15));
-    testing::deliverPostedMessages();
+    clickSlot(15, {});
     EXPECT_EQ(patches().getCurrentPreset()->getIdentifier(), "Default") << "an empty slot changes nothing";
     EXPECT_EQ(litPreferredSlots(), (std::set<int>{3, 10}));
+}
+
+// Only the keys held during the click count: the panel may last have heard the opposite, for the keys change
+// while the pointer is over another component.
+TEST_F(ControlPanelTest, ASlotClickStoresOrRecallsByItsOwnModifiers) {
+    MorvanePreferedPresetManager& slots = patchManager().getPreferred();
+    const struct {
+        const char* what;
+        juce::ModifierKeys lastHeard, click;
+        bool stores;
+    } cases[] = {
+        {"plain click after Shift was last heard", shift(), {}, false},
+        {"Shift-click after no Shift was last heard", {}, shift(), true},
+        {"plain click", {}, {}, false},
+        {"Shift-click", shift(), shift(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        choosePatch("MSPLIT");
+        clickSlot(7, shift());
+        choosePatch("Default");
+        panel->modifierKeysChanged(c.lastHeard);
+        clickSlot(7, c.click);
+        EXPECT_EQ(slots.getName(7), c.stores ? "Default" : "MSPLIT");
+        EXPECT_EQ(patches().getCurrentPreset()->getIdentifier(), c.stores ? "Default" : "MSPLIT");
+    }
 }
 
 TEST_F(ControlPanelTest, TheProjectLedsRunTheirFlowAndGoDarkAfterwards) {

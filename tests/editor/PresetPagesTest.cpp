@@ -1,5 +1,8 @@
 // The LCD's "Presets" page and its browsing pages doing things: deleting patches, projects and programs,
 // copying factory programs, making new presets, switching levels, and every list over the factory bank.
+#include <map>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "editor/CorvanMultiDeletePanel.h"
@@ -29,14 +32,22 @@ TEST(PatchDeletePanel, TextsNameThePatchAndTheProject) {
         const char* project;
         const char* patchText;
         const char* projectText;
+        bool projectOffered;
     } cases[] = {
-        {"Alpha", "Live", "Delete \"Alpha\" patch", "Delete the whole \"Live\" project"},
-        {"Beta", "", "Delete \"Beta\" patch", "Delete the whole \"\" project"},
+        {"Alpha", "Live", "Delete \"Alpha\" patch", "Delete the whole \"Live\" project", true},
+        // No project: no choice that would delete nothing.
+        {"Beta", "", "Delete \"Beta\" patch", "Delete the whole \"\" project", false},
+        {"Gamma", "  ", "Delete \"Gamma\" patch", "Delete the whole \"  \" project", false},
     };
     for (const auto& c : cases) {
         CorvanMultiDeletePanel panel(nullptr, c.patch, c.project);
         EXPECT_NE(findButton(panel, c.patchText), nullptr) << c.patch;
-        EXPECT_NE(findButton(panel, c.projectText), nullptr) << c.project;
+        juce::Button* project = findButton(panel, c.projectText);
+        ASSERT_NE(project, nullptr) << c.project;
+        EXPECT_EQ(project->isVisible(), c.projectOffered) << c.patch;
+        EXPECT_EQ(project->isEnabled(), c.projectOffered) << c.patch;
+        EXPECT_FALSE(panel.isProjectChosen()) << c.patch;
+        if (!c.projectOffered) continue;
         EXPECT_TRUE(findNamed<juce::Label>(panel, "Be Careful")->getText().contains(
             juce::String("linked to the \"") + c.project + "\" project.\nAll programs only used"));
     }
@@ -157,9 +168,16 @@ TEST_F(PageCommands, ProgramDeleteAsksNamingTheOtherPatchesThatPlayIt) {
         library.calls.answerOkCancel(c.ok);
         press(library.upperPage, "Delete Program");
         deliverPostedMessages();
-        ASSERT_EQ(library.calls.alerts.size(), 1u);
+        ASSERT_EQ(library.calls.alerts.size(), c.kept ? 1u : 2u);
         EXPECT_EQ(library.calls.alerts[0].title, "Delete Program");
         EXPECT_TRUE(library.calls.alerts[0].message.endsWith(":\nGamma")) << library.calls.alerts[0].message;
+        if (!c.kept) {
+            // The layer plays another program now: the player is told which.
+            const juce::String playing = library.upperPrograms().getCurrentPreset()->getName();
+            EXPECT_FALSE(library.calls.alerts[1].question);
+            EXPECT_EQ(library.calls.alerts[1].message,
+                      "\"Warm Lead\" was deleted. The Upper layer now plays \"" + playing + "\".");
+        }
         EXPECT_EQ(library.exists("User/u1.cvp"), c.kept);
         EXPECT_EQ(library.upperPrograms().getCurrentPreset() == library.findProgram("U1"), c.kept);
         EXPECT_EQ(library.loadsOf("Upper"), c.kept ? 0 : 1) << "the next program is heard";
@@ -287,6 +305,41 @@ TEST_F(PresetPageTest, AWholePatchDisablesTheLowerLevel) {
     CorvanPresetPanel late(&gui, calls);
     late.initialise(&patches());
     EXPECT_FALSE(late.getLowerButton()->isEnabled());
+}
+
+// While a patch loads, the editor echoes the key mode it now plays before the patch is current. The page
+// follows the patch current when the load ends, and the patch left behind keeps its own mode.
+TEST_F(PresetPageTest, TheLowerLevelFollowsThePatchCurrentWhenTheLoadEnds) {
+    const std::map<std::string, float> keyModeOf{
+        {"multi Default", 0.0f}, {"multi P1", 1.0f}, {"multi P2", 0.0f}, {"multi P3", 0.5f}};
+    multi.onRead = [&](const std::string& sound) {
+        const auto mode = keyModeOf.find(sound);
+        if (mode != keyModeOf.end()) patches().keyModeChanged(mode->second);
+    };
+    deliverPostedMessages();
+    const struct {
+        const char* from;
+        const char* to;
+        bool lower;
+    } cases[] = {
+        {"P2", "P1", true},       // Whole to Split
+        {"P1", "P2", false},      // Split to Whole
+        {"Default", "P3", true},  // Whole to Dual
+        {"P3", "Default", false}, // Dual to Whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        showPatch(c.from);
+        MorvanePreset* left = findPatch(c.from);
+        const juce::String leftMode = left->getAttribute("Mode");
+        showPatch(c.to);
+        EXPECT_EQ(page.getLowerButton()->isEnabled(), c.lower);
+        EXPECT_EQ(page.getLowerProperties()->isEnabled(), c.lower);
+        EXPECT_EQ(left->getAttribute("Mode"), leftMode) << "the patch left behind was written";
+        EXPECT_FALSE(left->isModified());
+        EXPECT_FALSE(findPatch(c.to)->isModified()) << "a load is no edit";
+    }
+    multi.onRead = nullptr;
 }
 
 TEST_F(PresetPageTest, SnapshotsOfThePageAndItsBrowsingPagesAtTheirLcdSize) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "editor/CorvanAudioFilterEditor.h"
 #include "editor/CorvanControlPanel.h"
 #include "editor/CorvanMultiSaveAsPanel.h"
+#include "editor/CorvanPresetPanel.h"
+#include "editor/lcd/CorvanMainLcdPanel.h"
 #include "editor/lcd/CorvanAboutPanel.h"
 #include "editor/lcd/CorvanExtraPanel.h"
 #include "editor/lcd/LcdPage.h"
@@ -19,6 +22,7 @@
 #include "presets/MorvanePreset.h"
 #include "tests/editor/ComponentSearch.h"
 #include "tests/editor/ScriptedModalCalls.h"
+#include "tests/presets/FilterTestSupport.h"
 #include "tests/presets/ManagerTestSupport.h"
 #include "tests/support/FakeGui.h"
 #include "tests/support/SignalChecks.h"
@@ -444,6 +448,102 @@ TEST_F(ProductEditorTest, SavingAModifiedFactoryPatchMakesAUserProgramAndPatch) 
     EXPECT_TRUE(editor->getToolbar().getButton(CorvanToolbar::kSave).isEnabled());
     EXPECT_TRUE(editor->getToolbar().getPresetCombo().getText().contains("My Default"));
     EXPECT_NEAR(instrument->getParameter(P::kCutoff), 0.3f, 1e-4) << "still the sound that was saved";
+}
+
+// Patches of every key mode chosen in the toolbar, each after one of another mode, on the real instrument: the
+// "Presets" page's "Lower" level follows the patch that plays, and no patch left behind takes another's mode.
+TEST_F(ProductEditorTest, ThePresetPagesLowerLevelFollowsEachPatchChosen) {
+    openEditor(lcdpage::toValue(lcdpage::kPresets));
+    CorvanPresetPanel* page = editor->getLcdHolder().getLcd().getPresetPage();
+    ASSERT_NE(page, nullptr);
+    std::map<juce::String, MorvanePreset*> byMode;
+    std::map<MorvanePreset*, juce::String> modes;
+    for (int i = 0; i < patches().getNumPresets(); ++i) {
+        MorvanePreset* patch = patches().getPreset(i);
+        modes[patch] = patch->getAttribute("Mode");
+        byMode.emplace(modes[patch], patch);
+    }
+    ASSERT_TRUE(byMode.count("Whole") && byMode.count("Split") && byMode.count("Dual"));
+    juce::ComboBox& list = editor->getToolbar().getPresetCombo();
+    for (const char* mode : {"Split", "Whole", "Dual", "Whole", "Split", "Dual", "Split"}) {
+        SCOPED_TRACE(mode);
+        list.setSelectedItemIndex(patches().indexOfPreset(byMode[mode]), juce::sendNotificationSync);
+        testing::deliverPostedMessages();
+        ASSERT_EQ(patches().getCurrentPreset(), byMode[mode]);
+        EXPECT_EQ(page->getLowerButton()->isEnabled(), juce::String(mode) != "Whole");
+        EXPECT_EQ(page->getLowerProperties()->isEnabled(), juce::String(mode) != "Whole");
+    }
+    for (const auto& [patch, mode] : modes) EXPECT_EQ(patch->getAttribute("Mode"), mode) << patch->getName();
+}
+
+// The same journey on a full disk: the window says what was not saved and why, the edited factory patch stays
+// current with its "*", and nothing is written.
+TEST_F(ProductEditorTest, ASaveAsOnAFullDiskIsToldInTheWindowAndWritesNothing) {
+    openEditor();
+    MorvanePreset* factoryPatch = patches().getCurrentPreset();
+    MorvanePreset* factoryProgram = instrument->getProgramFilterManager(false)->getCurrentPreset();
+    editor->notifyParameterEdit(MVGuiInterface::kNewValue, P::kCutoff, 0.3f);
+    testing::deliverPostedMessages();
+    calls.answerDialog([](MVModalDialogPanel& panel) {
+        testing::findNamed<juce::TextEditor>(panel, "Patch Name")->setText("My Pad");
+        click(panel, "OK");
+    });
+    const auto before = testing::filesUnder(folder.getSettingsFolder());
+    {
+        testing::FileSizeLimit full(16);
+        editor->getToolbar().getButton(CorvanToolbar::kSaveAs).triggerClick();
+        testing::deliverPostedMessages();
+    }
+    ASSERT_TRUE(calls.allAnswered());
+    ASSERT_EQ(calls.alerts.size(), 1u);
+    EXPECT_TRUE(calls.alerts[0].warning);
+    // The factory program is copied first, and that is the write that fails.
+    EXPECT_TRUE(calls.alerts[0].message.startsWith("Could not save \"")) << calls.alerts[0].message;
+    EXPECT_TRUE(calls.alerts[0].message.endsWith("\": the disk is full.")) << calls.alerts[0].message;
+    EXPECT_TRUE(testing::filesUnder(folder.getSettingsFolder()) == before) << "a file on disk changed";
+    EXPECT_EQ(patches().getCurrentPreset(), factoryPatch);
+    EXPECT_EQ(instrument->getProgramFilterManager(false)->getCurrentPreset(), factoryProgram);
+    EXPECT_TRUE(factoryProgram->isModified());
+    EXPECT_TRUE(editor->getToolbar().getPresetCombo().getText().endsWith("*"))
+        << editor->getToolbar().getPresetCombo().getText();
+}
+
+// A first start on a disk too full for the factory sounds: the window says so once, and a later start with
+// room installs them and says nothing.
+TEST(FactoryInstallNotice, AFailedInstallIsToldOnceAndMadeGoodLater) {
+    const juce::File root = juce::File::createTempFile("install-notice");
+    MorvaneFindFolder folder{root, "Corvex2"};
+    const auto openEditor = [&](CorvanAudioFilter& instrument, ScriptedModalCalls& calls) {
+        CorvanAudioFilterEditor::Options options;
+        options.calls = &calls;
+        options.folder = &folder;
+        auto editor = std::make_unique<CorvanAudioFilterEditor>(&instrument, std::move(options));
+        instrument.setActiveEditor(editor.get());
+        testing::deliverPostedMessages();
+        instrument.setActiveEditor(nullptr);
+        return calls.alerts;
+    };
+    {
+        std::unique_ptr<CorvanAudioFilter> instrument;
+        {
+            testing::FileSizeLimit full(2000);
+            instrument = CorvanAudioFilter::createPluginFilter(folder, std::make_unique<CorvanPresetServices>(folder));
+        }
+        ScriptedModalCalls first, second;
+        const auto told = openEditor(*instrument, first);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].warning);
+        EXPECT_EQ(told[0].title, CorvanAudioFilterEditor::kLibraryNoticeTitle);
+        EXPECT_EQ(told[0].message, "Could not install the factory sounds: the disk is full. The missing ones are "
+                                   "installed at the next start.");
+        EXPECT_TRUE(openEditor(*instrument, second).empty()) << "told once";
+    }
+    auto instrument = CorvanAudioFilter::createPluginFilter(folder, std::make_unique<CorvanPresetServices>(folder));
+    ScriptedModalCalls later;
+    EXPECT_TRUE(openEditor(*instrument, later).empty());
+    EXPECT_TRUE(folder.getSettingsFolder().getChildFile("Factory").getChildFile("Default.cvm").existsAsFile());
+    instrument.reset();
+    root.deleteRecursively();
 }
 
 // Pictures for a person to look at: the window with the LCD shut, on the presets page, on the effects page,

@@ -102,7 +102,7 @@ TEST_F(PropertiesPanelTest, EachMessageShowsAgainWhatItChanged) {
         Shown patch, program;
     } cases[] = {
         {0, kNothing, kNothing}, {1, kNothing, kAll}, {2, kAll, kAll},         {3, kNothing, kNothing},
-        {4, kAll, kAll},         {5, kNothing, kNothing}, {6, kNothing, kNothing}, {7, kNothing, kNothing},
+        {4, kAll, kAll},         {5, kNothing, kNothing}, {6, kNothing, kNothing}, {7, kName, kName},
         {8, kName, kName},       {9, kNothing, kNothing}, {12, kNothing, kNothing},
     };
     const struct {
@@ -320,6 +320,27 @@ TEST_F(PropertiesPanelTest, ASaveDropsTheStarFromTheName) {
     ASSERT_TRUE(upperPrograms().savePreset(findProgram("U1")));
     deliverPostedMessages();
     EXPECT_EQ(labelText(upperPanel, "Name"), "Bright Lead");
+}
+
+// An edit of the sound marks the layer's program modified: its panel shows the "*" at once, as the small LCD.
+TEST_F(PropertiesPanelTest, AProgramMarkedModifiedShowsItsStarAtOnce) {
+    const struct {
+        const char* what;
+        bool lower;
+        PresetPropertiesPanel& panel;
+        const char* name;
+    } cases[] = {{"Upper", false, upperPanel, "Warm Lead"}, {"Lower", true, lowerPanel, "Deep Bass"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(labelText(c.panel, "Name"), c.name);
+        services->markLayerPresetModified(c.lower);
+        deliverPostedMessages();
+        EXPECT_EQ(labelText(c.panel, "Name"), juce::String(c.name) + "*");
+        MorvanePresetFilterManager& programs = c.lower ? lowerPrograms() : upperPrograms();
+        programs.setPresetModified(programs.getCurrentPreset(), false, true);
+        deliverPostedMessages();
+        EXPECT_EQ(labelText(c.panel, "Name"), c.name);
+    }
 }
 
 TEST_F(PropertiesPanelTest, SnapshotsOnTheLcdAtTheirRealSizes) {

@@ -722,11 +722,12 @@ TEST_F(AudioFilterTest, EverySavedRowLoadsAgain) {
         source->setParameter(o.index, o.value);
         EXPECT_EQ(source->getParameterTable()->getCachedValue(o.index), o.kept) << o.index;
     }
-    // A newly chosen master effect leaves the rows it lacks reading -1.0, and they must read so again.
+    // A newly chosen master effect leaves the rows it lacks their stored values, and they must read so again.
     constexpr int kFirstEffectChoice = 979, kSeventhParameter = 196;
     source->setParameter(kFirstEffectChoice, ParameterMapping::stepToValue(2, 5)); // delay
     source->setParameter(kFirstEffectChoice, ParameterMapping::stepToValue(1, 5)); // chorus
-    ASSERT_EQ(source->getParameter(kSeventhParameter), -1.0f);
+    ASSERT_GE(source->getParameter(kSeventhParameter), 0.0f);
+    ASSERT_LE(source->getParameter(kSeventhParameter), 1.0f);
     settle(*source);
 
     using Chunk = CorvanAudioFilter::PresetChunk& (CorvanAudioFilter::*)();

@@ -67,5 +67,54 @@ TEST_F(ParameterReadBackTest, EveryRowReadsTheSameTwiceAfterEachFactoryLoad) {
     checkEveryPresetOf(*filter->getPatchFilterManager(), "patch");
 }
 
+// An effect type change gives the rows of its slot new meanings. Every row must still answer a value in 0..1
+// at once (never the mark that tells the editor to read it again), and the same a reload of the state gives.
+TEST_F(ParameterReadBackTest, EveryRowStaysInRangeAfterEachEffectTypeChange) {
+    ASSERT_NE(filter, nullptr);
+    namespace P = ParameterIndex;
+    struct Slot {
+        const char* name;
+        int typeRow;
+        int choices;
+    };
+    const Slot slots[] = {
+        {"Upper insert 1", P::kInsertEffectType[0], 6},
+        {"Upper insert 2", P::kInsertEffectType[1], 6},
+        {"Lower insert 1", P::unfold(P::kInsertEffectType[0], 1), 6},
+        {"Lower insert 2", P::unfold(P::kInsertEffectType[1], 1), 6},
+        {"master 1", P::kMasterEffectType[0], 5},
+        {"master 2", P::kMasterEffectType[1], 5},
+    };
+    const auto outOfRange = [this] {
+        std::vector<std::string> rows;
+        for (int i = 0; i < P::kCount; ++i) {
+            const float v = filter->getParameter(i);
+            if (!(v >= 0.0f && v <= 1.0f)) rows.push_back(std::to_string(i) + ": " + std::to_string(v));
+        }
+        return rows;
+    };
+    for (const Slot& slot : slots)
+        for (int pass = 0; pass < 2; ++pass)
+            for (int k = 0; k < slot.choices; ++k) {
+                // Each type after every other: forwards, then backwards.
+                const int choice = pass == 0 ? k : slot.choices - 1 - k;
+                SCOPED_TRACE(std::string(slot.name) + " type " + std::to_string(choice));
+                filter->setParameter(slot.typeRow, (static_cast<float>(choice) + 0.5f) / static_cast<float>(slot.choices));
+                EXPECT_EQ(outOfRange(), std::vector<std::string>{});
+                std::vector<float> before(P::kCount);
+                for (int i = 0; i < P::kCount; ++i) before[static_cast<size_t>(i)] = filter->getParameter(i);
+                juce::MemoryBlock state;
+                filter->getStateInformation(state);
+                filter->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+                std::vector<std::string> differing;
+                for (int i = 0; i < P::kCount; ++i)
+                    if (filter->getParameter(i) != before[static_cast<size_t>(i)])
+                        differing.push_back(std::to_string(i) + " " + filter->getParameterName(i).toStdString() +
+                                            ": " + std::to_string(before[static_cast<size_t>(i)]) + ", reloaded " +
+                                            std::to_string(filter->getParameter(i)));
+                EXPECT_EQ(differing, std::vector<std::string>{});
+            }
+}
+
 } // namespace
 } // namespace corvex

@@ -64,7 +64,9 @@ TEST_F(FactoryInstall, AFailedWriteIsReportedAndMadeGoodNextTime) {
     {
         // Room for the first files only, as on a disk that fills up during the installation.
         FileSizeLimit limit(2000);
-        EXPECT_FALSE(installFactoryBank(folder));
+        WriteFailure failure = WriteFailure::none;
+        EXPECT_FALSE(installFactoryBank(folder, &failure));
+        EXPECT_EQ(failure, WriteFailure::diskFull) << "the reason the user is told";
     }
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("not installed"), std::string::npos);
     int written = 0;

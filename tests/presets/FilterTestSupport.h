@@ -20,6 +20,7 @@ struct PlayingPart : MorvanePresetChunkInterface {
             return false;
         playing.assign(reinterpret_cast<const char*>(data), size);
         log.push_back(name + ":" + playing);
+        if (onRead) onRead(playing);
         return true;
     }
     bool check(const uint8_t* data, size_t size) override {
@@ -33,6 +34,8 @@ struct PlayingPart : MorvanePresetChunkInterface {
     std::string refused; // a sound this part cannot play
     // A part that refuses every payload, as the instrument refuses a chunk stream it cannot take.
     bool accept = true;
+    // What the rest of the instrument does while a sound loads (an editor echoing what it now plays).
+    std::function<void(const std::string& sound)> onRead;
 };
 
 struct FilterRecorder : MorvanePresetFilterManagerListener {

@@ -261,5 +261,63 @@ TEST_F(PatchSaveTest, ABlankNameSavesNeitherThePatchNorItsPrograms) {
     EXPECT_TRUE(findProgram("UP")->isModified());
 }
 
+// A write that fails ends the save and is told in the outcome: which preset, and why; the patch keeps its
+// "*", and a copy that could not be written leaves no preset and no file behind.
+TEST_F(PatchSaveTest, AFailedWriteEndsTheSaveAndNamesThePreset) {
+    struct Case {
+        const char* what;
+        bool programModified;
+        bool saveAs;
+        ProgramSaveChoice::Kind upperChoice;
+        const char* failedName;
+    };
+    const Case cases[] = {
+        {"the patch itself", false, false, ProgramSaveChoice::kDoNotSave, "Mine"},
+        {"the Upper program, before the patch", true, false, ProgramSaveChoice::kDoNotSave, "Up"},
+        {"a copy of the Upper program, saving as", true, true, ProgramSaveChoice::kSaveAs, "Up Copy"},
+        {"a patch saved as", false, true, ProgramSaveChoice::kDoNotSave, "Mine Live"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.root().deleteRecursively();
+        program("Factory/Default.cvp", "Default", "Default");
+        program("User/low.cvp", "LOW", "Low");
+        program("User/up.cvp", "UP", "Up");
+        patch("User/mine.cvm", "MINE", "Mine", "UP", "LOW", "Split");
+        start();
+        FakePrompt prompt;
+        prompt.saveAs = PatchSaveAsChoice{"Mine Live", "Live", {}, {c.upperChoice, "Up Copy", {}, {}}};
+        patches().setPrompt(&prompt);
+        MorvanePreset* mine = findPatch("MINE");
+        patches().setCurrentPreset(mine, false);
+        upper.playing = "new up";
+        multi.playing = "new multi";
+        // A user program no other patch plays is written without a question.
+        if (c.programModified)
+            services->markLayerPresetModified(false);
+        else
+            patches().setPresetModified(mine, true, true);
+        deliverPostedMessages();
+        const auto before = filesUnder(temp.root());
+        const size_t programs = programManager().getPresets().size();
+        const size_t patchCount = patchManager().getPresets().size();
+        SaveOutcome outcome;
+        {
+            FileSizeLimit full(16);
+            outcome = c.saveAs ? patches().savePatchAs() : patches().savePatch();
+        }
+        EXPECT_EQ(outcome.kind, SaveOutcome::kFailed);
+        EXPECT_EQ(outcome.name, c.failedName);
+        EXPECT_EQ(outcome.reason, WriteFailure::diskFull);
+        EXPECT_TRUE(mine->isModified());
+        EXPECT_EQ(patches().getCurrentPreset(), mine);
+        EXPECT_EQ(programManager().getPresets().size(), programs);
+        EXPECT_EQ(patchManager().getPresets().size(), patchCount);
+        EXPECT_TRUE(filesUnder(temp.root()) == before) << "a file on disk changed";
+        patches().setPrompt(nullptr);
+        services.reset();
+    }
+}
+
 } // namespace
 } // namespace corvex::testing

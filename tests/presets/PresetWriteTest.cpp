@@ -1,12 +1,15 @@
 // Writes that cannot go wrong quietly: the bank folder appears on the first save, a failed save keeps the
 // old file and says so, and copies never share an identifier or a file.
-#include <gtest/gtest.h>
-
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "PresetTestSupport.h"
 #include "presets/PresetIdGenerator.h"
+#include "presets/SafeFileWrite.h"
 
 namespace corvex {
 namespace {
@@ -74,6 +77,37 @@ TEST(PresetWrites, AWriteThatFailsHalfwayKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(readBytes(preset.getFile()), old);
     EXPECT_TRUE(preset.isModified());
     EXPECT_EQ(preset.getFile().getParentDirectory().getNumberOfChildFiles(juce::File::findFiles, "*"), 1);
+}
+
+// Why a write failed is kept for the user's message: a full disk, a folder nobody may write to, or nothing.
+TEST(PresetWrites, AFailedReplaceTellsWhyAndLeavesTheOldFile) {
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>(const juce::File&)> block;
+        WriteFailure failure;
+    };
+    const Case cases[] = {
+        {"room enough", [](const juce::File&) { return std::shared_ptr<void>(); }, WriteFailure::none},
+        {"full disk", [](const juce::File&) { return std::make_shared<FileSizeLimit>(16); }, WriteFailure::diskFull},
+        {"read-only folder", [](const juce::File& root) { return std::make_shared<ReadOnlyFolder>(root); },
+         WriteFailure::permissionDenied},
+    };
+    const std::string fresh(200, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const juce::File target = temp.root().getChildFile("kept.cvp");
+        ASSERT_TRUE(replaceFileSafely(target, "old", 3));
+        bool written = false;
+        {
+            const std::shared_ptr<void> blocked = c.block(temp.root());
+            written = replaceFileSafely(target, fresh.data(), fresh.size());
+        }
+        EXPECT_EQ(written, c.failure == WriteFailure::none);
+        EXPECT_EQ(lastWriteFailure(), c.failure);
+        EXPECT_EQ(target.loadFileAsString(), written ? juce::String(fresh) : juce::String("old"));
+        EXPECT_EQ(temp.root().getNumberOfChildFiles(juce::File::findFiles, "*"), 1) << "no temporary is left";
+    }
 }
 
 // The limit holds for every file the process writes, captured stderr included: a test that fills the "disk"

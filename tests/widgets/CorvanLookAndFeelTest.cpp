@@ -210,6 +210,57 @@ TEST(CorvanLookAndFeel, ComboBoxArrowsShowOnlyOnABoxWithItsOwnColours) {
     own.setLookAndFeel(nullptr);
 }
 
+// A combo box's items are drawn in the popup font whatever the box's height: the library would shrink the font
+// to fit items as high as a small LCD box's text.
+TEST(CorvanLookAndFeel, ComboBoxMenuItemsKeepThePopupFontOnSmallBoxes) {
+    CorvanLookAndFeel& lf = lookAndFeel();
+    // Rows with ink of the text drawn in white on black.
+    const auto inkRows = [](const juce::Image& image) {
+        int rows = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt(x, y).getBrightness() > 0.5f) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    juce::Image wanted(juce::Image::ARGB, 200, 40, true);
+    {
+        juce::Graphics g(wanted);
+        g.fillAll(juce::Colours::black);
+        g.setColour(juce::Colours::white);
+        g.setFont(lf.getPopupMenuFont());
+        g.drawText("Hd", 0, 0, 200, 40, juce::Justification::centredLeft, false);
+    }
+    for (const int boxHeight : {10, 12, 13, 14, 18, 24}) {
+        SCOPED_TRACE(boxHeight);
+        juce::ComboBox box;
+        box.setLookAndFeel(&lf);
+        box.setSize(120, boxHeight);
+        box.addItem("Hd", 1);
+        juce::Label label;
+        lf.positionComboBoxText(box, label);
+        if (boxHeight >= 13) {
+            // The box's own text has its font's height too, so that no descender is cut.
+            EXPECT_GE(static_cast<float>(label.getHeight() - label.getBorderSize().getTopAndBottom()) + 0.1f,
+                      lf.getComboBoxFont(box).getHeight());
+        }
+        const int itemHeight = lf.getOptionsForComboBoxPopupMenu(box, label).getStandardItemHeight();
+        EXPECT_GE(itemHeight, label.getHeight()) << "an item is never lower than the box's text";
+        juce::Image item(juce::Image::ARGB, 200, itemHeight, true);
+        {
+            juce::Graphics g(item);
+            g.fillAll(juce::Colours::black);
+            // The popup's text colour is the light one.
+            lf.drawPopupMenuItem(g, {0, 0, 200, itemHeight}, false, true, false, false, false, "Hd", {}, nullptr,
+                                 nullptr);
+        }
+        EXPECT_EQ(inkRows(item), inkRows(wanted));
+        box.setLookAndFeel(nullptr);
+    }
+}
+
 // Painting must not write colours: a colour change repaints, and a paint that changes colours never rests.
 TEST(CorvanLookAndFeel, PaintingLeavesEveryColourAlone) {
     CorvanLookAndFeel& lf = lookAndFeel();

@@ -1,14 +1,17 @@
 // The LCD widgets: what the bound ones send and show, the tool-bar tooltip, the LFO LED's opacity and the knob's
 // tick marks.
+#include <algorithm>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "tests/support/FakeGui.h"
+#include "widgets/CorvanLookAndFeel.h"
 #include "widgets/CvnLcdButton.h"
 #include "widgets/CvnLcdComboBox.h"
 #include "widgets/CvnLcdKnob.h"
 #include "widgets/CvnLcdNumericalSwitch.h"
+#include "widgets/CvnLcdTextButton.h"
 #include "widgets/CvnLcdToolBarRandomButton.h"
 #include "widgets/CvnLcdToolBarSaveButton.h"
 #include "widgets/CvnPenIcon.h"
@@ -143,6 +146,35 @@ TEST(LcdNumericalSwitch, DrawsTheNumberInLightText) {
     };
     EXPECT_GT(lightPixels(1.0f), 3) << "the 6 of 16";
     EXPECT_EQ(lightPixels(0.0f), 0) << "only a 1, left of the probed area";
+}
+
+// A caption wider than its button is narrowed and, if need be, shortened with an ellipsis: its ink stays off the
+// button's ends, where a cut caption runs into them. A caption that fits is drawn whole.
+TEST(LcdTextButton, ACaptionWiderThanTheButtonStaysInsideIt) {
+    const struct {
+        const char* caption;
+        bool dots;
+    } cases[] = {{"St. Chorus/Flanger", true}, {"St. Delay", false}, {"Upper", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        CvnLcdTextButton button("tab");
+        button.setButtonText(c.caption);
+        button.setBounds(0, 0, 80, 14);
+        const juce::Image shot = snapshotOf(button);
+        int first = shot.getWidth(), last = -1;
+        for (int x = 0; x < shot.getWidth(); ++x)
+            for (int y = 3; y < shot.getHeight() - 3; ++y)
+                if (shot.getPixelAt(x, y).getBrightness() > 0.8f) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        ASSERT_GE(last, first);
+        EXPECT_GE(first, 2);
+        EXPECT_LE(last, shot.getWidth() - 3);
+        // The caption's own width, when the button could hold it, against what was drawn.
+        const int wanted = juce::Font(static_cast<float>(CorvanLookAndFeel::kFontHeight)).getStringWidth(c.caption);
+        EXPECT_EQ(wanted > 76, c.dots) << wanted << " pixels";
+    }
 }
 
 // Both bound two-state LCD buttons start on from 0.5 (the value's lower half is off) but need more than 0.6

@@ -269,11 +269,41 @@ TEST(EqGraphDrag, HandlesTakeTheEditsTheirButtonsMean) {
                 EXPECT_NE(e.index, rows.back()) << c.name << " edits chain 1's rows";
             }
             const bool isFrequency = rows.back() == 49 || rows.back() == 53 || rows.back() == 59 || rows.back() == 65;
-            EXPECT_NEAR(e.value, isFrequency ? eqgraph::frequencyValue(a.frequencyAtX(to.x)) : 0.75f, 0.012)
-                << c.name;
+            // A left drag puts the gain where the handle is drawn (0.75 give or take a pixel); a right drag
+            // takes the Q from the height in the plot.
+            const float expected = isFrequency ? eqgraph::frequencyValue(a.frequencyAtX(to.x))
+                                   : c.right   ? a.levelValueAtY(to.y)
+                                               : a.gainValueAtY(to.y);
+            EXPECT_NEAR(e.value, expected, 1e-4) << c.name;
+            if (!isFrequency && !c.right) {
+                EXPECT_NEAR(e.value, 0.75f, 0.03) << c.name;
+            }
         }
         EXPECT_EQ(rows, c.editedRows) << c.name;
     }
+}
+
+// A band's handle sits on the curve: at a peak band's own frequency the curve's level is the band's gain.
+TEST(EqGraphHandles, AHandleSitsOnItsCurveAndDragsBackToItsGain) {
+    FakeGui gui;
+    gui.values[fx::kEqBandSwitch[1]] = 1.0f;
+    gui.values[fx::kEqFrequency[1]] = eqgraph::frequencyValue(1000.0);
+    gui.values[fx::kEqQ[1]] = 1.0f;
+    CorvanEqualizerGraphComponent graph(0, &gui);
+    graph.setSize(kGraphWidth, kGraphHeight);
+    const Axes a = graph.axes();
+    const int x = a.xOfFrequency(1000.0);
+    for (const float gain : {0.0f, 0.1f, 0.3f, 0.5f, 0.6f, 0.75f, 0.9f, 1.0f}) {
+        SCOPED_TRACE(gain);
+        gui.echo(fx::kEqGain[1], gain);
+        EXPECT_NEAR(a.handleY(gain), graph.curveYAt(x), 1) << eqgraph::gainDb(gain) << " dB";
+        EXPECT_NEAR(a.gainValueAtY(a.yOfLevel(eqgraph::gainDb(gain))), gain, 1e-4);
+    }
+    // A cut's handle lies below the 0 dB line by as much as a boost of the same size lies above it.
+    const double zero = a.yOfLevel(0.0);
+    EXPECT_NEAR(a.handleY(0.0f) - zero, zero - a.handleY(1.0f), 1.0);
+    EXPECT_FLOAT_EQ(a.gainValueAtY(Axes::kTop), 1.0f) << "beyond +20 dB";
+    EXPECT_FLOAT_EQ(a.gainValueAtY(a.plotBottom()), 0.0f) << "beyond -20 dB";
 }
 
 TEST(EqGraphFollows, EchoesOfItsChainRedrawTheCurve) {

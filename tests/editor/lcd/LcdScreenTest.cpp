@@ -262,6 +262,8 @@ TEST_F(LcdScreenSnapshots, EveryPageInTheHolder) {
     testing::deliverPostedMessages();
     gui.values[ParameterIndex::kInsertEffectType[0]] = 0.3f;
     gui.values[ParameterIndex::kMasterEffectType[0]] = 0.7f;
+    // The longest effect name on the second slot's button.
+    gui.values[ParameterIndex::kMasterEffectType[1]] = 0.3f;
     gui.values[ParameterIndex::kLcdPage] = lcdpage::toValue(lcdpage::kPresets);
     CorvanExtraPanel holder(&gui, &patches(), calls);
     testing::deliverPostedMessages();

@@ -266,24 +266,32 @@ TEST_F(EffectLines, EachEffectsSourcesFeedTheirOwnInputs) {
     }
 }
 
-// Changing the effect leaves -1.0 in the chain's cached values: the mark that tells readers to fetch
-// the rows again. Pushed back into a row it must change nothing, least of all become a word or an amount.
+// Changing the effect tells readers to fetch the chain's rows again (-1.0), but the cache keeps values in
+// 0..1. The mark, or what the cache holds, pushed back into a row changes nothing, least of all becomes a word
+// or an amount.
 TEST_F(EffectLines, TheReReadMarkIsNeverWrittenAsAValue) {
     choose(kChorus);
-    ASSERT_EQ(table->getCachedValue(50), -1.0f);
-    table->setParameter(260, sourceValue(3)); // "Envelope 2"; the amount row holds the mark
+    ASSERT_GE(table->getCachedValue(50), 0.0f);
+    ASSERT_LE(table->getCachedValue(50), 1.0f);
+    EXPECT_FLOAT_EQ(table->getCachedValue(50), 1.0f) << "an unconnected amount: where a new route starts";
+    table->setParameter(260, sourceValue(3)); // "Envelope 2"
     ASSERT_TRUE(has(1, {6, 0, 12, 2}));
     EXPECT_EQ(amount(1, {6, 0, 12, 2}), 16384) << "the new route keeps its own amount";
     EXPECT_FLOAT_EQ(table->getParameter(50), 1.0f);
 
     deliver();
     const int delay = word(1, 12, 8);
-    EXPECT_FALSE(table->refreshParameter(49)) << "a continuous row is pushed by a refresh";
-    table->pushCachedValue(69);
-    table->pushCachedValue(50);
+    // The mark handed straight to the rows, as a stale echo might.
+    for (int row : {49, 69, 50, 249}) table->setParameter(row, -1.0f);
     table->setValue(249, -1.0f);
-    table->pushCachedValue(249);
     EXPECT_EQ(posted(), 0);
+    EXPECT_EQ(word(1, 12, 8), delay);
+    EXPECT_EQ(amount(1, {6, 0, 12, 2}), 16384);
+    for (int row : {49, 69, 50, 249}) {
+        EXPECT_GE(table->getCachedValue(row), 0.0f) << row;
+        EXPECT_LE(table->getCachedValue(row), 1.0f) << row;
+    }
+    EXPECT_FALSE(table->refreshParameter(49)) << "a continuous row is pushed by a refresh";
     EXPECT_EQ(word(1, 12, 8), delay);
     EXPECT_EQ(static_cast<EffectSelectorMapper*>(table->mapper(249))->currentChoice(), kChorus);
     EXPECT_EQ(table->getLongName(49), "Chorus Flanger Delay");

@@ -192,7 +192,7 @@ TEST_F(MasterEffects, ParameterEditsLandInTheHostedBlockAndPostTheHostedNumber) 
         {"delay sync, stepped", 0, kDelay, 983, 0.9f, {18}, 1},
         {"FX2P1 with the delay in slot 2", 1, kDelay, 201, 0.25f, {7}, 4096},
         {"slot 2 phaser shape 2", 1, kPhaser, 1005, 0.6f, {16}, 2},
-        {"delay row 984 sets and is never read", 0, kDelay, 984, 0.7f, {16}, 1},
+        {"delay link, stepped", 0, kDelay, 984, 0.7f, {16}, 1},
     };
     for (const Case& c : cases) {
         build(&heard);
@@ -267,7 +267,7 @@ TEST_F(MasterEffects, RowsWithoutAKernelParameterKeepTheirCachedValue) {
     for (int row = 980; row <= 993; ++row) EXPECT_EQ(mapperAt(row).getValue(row), -1.0f) << row;
     EXPECT_EQ(posted(), 0);
 
-    // The delay's cache-only rows, its "??" row and row 984, which sets but is never read.
+    // The delay's cache-only rows and its "??" row; the link reads back what it set.
     choose(0, kDelay);
     deliver();
     for (int row : {981, 982, 985, 197}) {
@@ -277,7 +277,7 @@ TEST_F(MasterEffects, RowsWithoutAKernelParameterKeepTheirCachedValue) {
     }
     table->setParameter(984, 0.8f);
     EXPECT_EQ(posted(), 1);
-    EXPECT_EQ(mapperAt(984).getValue(984), -1.0f);
+    EXPECT_FLOAT_EQ(mapperAt(984).getValue(984), 0.75f);
 }
 
 TEST_F(MasterEffects, NonFiniteValuesChangeNothing) {

@@ -59,7 +59,7 @@ TEST_F(MultiRows, KeysLongNamesAndOneMapperPerClass) {
     for (const Row r : {Row{184, "Volume", "Volume"}, Row{185, "Balance", "Balance"}, Row{187, "MasTune", "Master Tune"},
                         Row{188, "MasDTune", "Detune"}, Row{234, "UHhold", "Hold"}, Row{235, "LHold", "Hold"},
                         Row{971, "MultiMod", ""}, Row{972, "SplitKey", ""}, Row{973, "PolyMod", ""},
-                        Row{974, "ArpegMod", ""}, Row{976, "PlPrio", "PlPrio"}, Row{977, "UniVPN", "UniVPN"},
+                        Row{974, "ArpegMod", ""}, Row{976, "PlPrio", "PlPrio"}, Row{977, "UniVPN", "Unison"},
                         Row{978, "PWheel", "Pitch Wheel"}, Row{1009, "Polyphon", "Polyphon"}}) {
         EXPECT_EQ(table->getName(r.index), r.key) << r.index;
         EXPECT_EQ(table->getLongName(r.index), r.longName) << r.index;
@@ -121,9 +121,9 @@ TEST_F(MultiRows, EachRowSetsItsStateReadsBackAndShowsIt) {
         {976, 0.0f, [](MultiRows& r) { EXPECT_EQ(r.program->notePriority(), 0); }, 1.0f / 6.0f, nullptr},
         {976, 0.5f, [](MultiRows& r) { EXPECT_EQ(r.program->notePriority(), 1); }, 0.5f, nullptr},
         {976, 1.0f, [](MultiRows& r) { EXPECT_EQ(r.program->notePriority(), 2); }, 5.0f / 6.0f, nullptr},
-        {977, 0.0f, [](MultiRows& r) { EXPECT_EQ(r.program->unisonVoices(), 2); }, 1.0f / 6.0f, nullptr},
-        {977, 0.5f, [](MultiRows& r) { EXPECT_EQ(r.program->unisonVoices(), 3); }, 0.5f, nullptr},
-        {977, 1.0f, [](MultiRows& r) { EXPECT_EQ(r.program->unisonVoices(), 4); }, 5.0f / 6.0f, nullptr},
+        {977, 0.0f, [](MultiRows& r) { EXPECT_EQ(r.program->unisonVoices(), 2); }, 1.0f / 6.0f, "2 voices"},
+        {977, 0.5f, [](MultiRows& r) { EXPECT_EQ(r.program->unisonVoices(), 3); }, 0.5f, "3 voices"},
+        {977, 1.0f, [](MultiRows& r) { EXPECT_EQ(r.program->unisonVoices(), 4); }, 5.0f / 6.0f, "4 voices"},
         {978, 0.5f, [](MultiRows& r) { EXPECT_FLOAT_EQ(r.program->getBend(), 0.5f); }, 0.5f, "+0%"},
         {978, 1.0f, [](MultiRows& r) { EXPECT_FLOAT_EQ(r.program->getBend(), 1.0f); }, 1.0f, "+100%"},
         {978, 0.0f, [](MultiRows& r) { EXPECT_FLOAT_EQ(r.program->getBend(), 0.0f); }, 0.0f, "-100%"},

@@ -163,12 +163,12 @@ TEST_F(ParameterTable, LayerCacheEntriesFindTheirRowsByKey) {
     EXPECT_EQ(program->getParameterWord(2, 2, 12), 0) << "the cache alone never reaches the kernel program";
 }
 
-// Choosing an insert effect tells the chain's rows to re-read (-1.0 in their cache); a layer saved then
-// keeps the effect's actual settings, never the signal.
+// Choosing an insert effect tells the chain's rows to re-read (-1.0 to the listener); the cache takes what
+// they read back at once, and a layer saved then keeps the effect's actual settings, never the signal.
 TEST_F(ParameterTable, LayerCacheSavesWhatReReadRowsReadBack) {
     table->setParameter(249, ParameterMapping::stepToValue(2, 6)); // chain 1: "Distortion"
-    ASSERT_EQ(table->getCachedValue(49), -1.0f);
     const float readBack = table->getParameter(49);
+    ASSERT_EQ(table->getCachedValue(49), readBack);
     ASSERT_NE(readBack, -1.0f);
     std::vector<uint8_t> payload;
     ByteWriter out(payload);

@@ -187,7 +187,8 @@ TEST_F(StateChunks, APatchInPolyModeTwoReloadsInPolyModeTwo) {
 }
 
 // Presets were saved with values a little past 0..1 while the entry points let them through: they load
-// clamped instead of losing the whole layer or patch. The re-read signal -1.0 stays as it is.
+// clamped instead of losing the whole layer or patch. The re-read signal -1.0 saved by older versions is no
+// value: the row keeps the one it holds.
 TEST_F(StateChunks, AValueSavedJustPastItsRangeLoadsClamped) {
     const struct Case {
         const char* name;
@@ -201,7 +202,7 @@ TEST_F(StateChunks, AValueSavedJustPastItsRangeLoadsClamped) {
         {"the furthest taken", 1, 12, entry(12, "LpfCut", 2.0f), 1.0f},
         {"volume above", 0, ParameterIndex::kVolume, entry(ParameterIndex::kVolume, "Volume", 1.25f), 1.0f},
         {"balance below", 0, ParameterIndex::kBalance, entry(ParameterIndex::kBalance, "Balance", -1.0e-3f), 0.0f},
-        {"re-read signal of an effect row", 0, 196, entry(196, "FX1P7", -1.0f), -1.0f},
+        {"re-read signal of an effect row", 0, 196, entry(196, "FX1P7", -1.0f), 0.5f},
     };
     for (const Case& c : cases) {
         target.table->setValue(c.row, 0.5f);
