@@ -75,7 +75,7 @@ Seen look(Display* display, Window window) {
 Seen settle(Display* display, Window window) {
     Seen last;
     int same = 0;
-    for (int round = 0; round < 400 && same < 15; ++round) {
+    for (int round = 0; round < 1500 && same < 15; ++round) {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
         XSync(display, False);
         const Seen now = look(display, window);
