@@ -101,6 +101,7 @@ CPresetBrowser::CPresetBrowser(ISoundmapSupportBase& support, ModalCalls& modal)
 }
 
 CPresetBrowser::~CPresetBrowser() {
+    rebuild_.reset();
     selector_.removeChangeListener(this);
     bar_.removeActionListener(this);
     morpher_.removeActionListener(this);
@@ -258,21 +259,33 @@ void CPresetBrowser::buildBackgroundFromCache() {
 }
 
 void CPresetBrowser::rebuildWithSettings() {
-    if (!MapBuilderSettings::editWeights(modal_, mapWeights())) return;
-    FeatureVectors features;
-    PresetMapRecords records;
-    MapCoordinates places;
-    try {
-        analysePresets(support_, mapWeights(), features, records);
-        CMDSScalerEngine engine;
-        engine.computeMap(places, features);
-    } catch (const std::bad_alloc&) {
-        std::cerr << "Preset map : out of memory placing " << records.size() << " patches, the map is left as it was\n";
-        return;
+    if (isRebuilding() || !MapBuilderSettings::editWeights(modal_, mapWeights())) return;
+    startRebuild(false);
+}
+
+void CPresetBrowser::rebuildMap() {
+    if (!isRebuilding()) startRebuild(true);
+}
+
+void CPresetBrowser::buildMapIfMissing() {
+    if (map_->getCacheRead() != PresetCacheRead::kRead) rebuildMap();
+}
+
+void CPresetBrowser::startRebuild(bool withBackground) {
+    // The runner of the last run is done; it goes before the next one starts.
+    rebuild_.reset();
+    rebuild_ = std::make_unique<MapRebuildRunner>(
+        support_, mapWeights(), withBackground,
+        [this](PresetMapBuilder::Outcome outcome, const juce::String& failure) { rebuildFinished(outcome, failure); });
+}
+
+void CPresetBrowser::rebuildFinished(PresetMapBuilder::Outcome outcome, const juce::String& failure) {
+    switch (outcome) {
+    // The browser goes once this call has returned; the next one reads the new map.
+    case PresetMapBuilder::Outcome::kWritten: support_.reopenBrowser(); break;
+    case PresetMapBuilder::Outcome::kFailed: modal_.showWarning(kRebuildFailedTitle, failure); break;
+    default: break;
     }
-    if (!writeMapCoordinates(records, support_, places)) return;
-    // Deletes this browser: nothing of it may run afterwards.
-    closeBrowser();
 }
 
 } // namespace corvex
