@@ -56,8 +56,9 @@ public:
 };
 
 // Message thread only, but for getWeightedParameterValues and getMatrixValues, which read nothing but the
-// data given and the support's fixed tables, so that the map builder calls them from its worker. Keys are 64-bit preset keys (-1 starts and ends a walk), indices parameter indices,
-// values normalised 0..1; texts are UTF-8.
+// data given and the support's fixed tables, so that the map builder calls them from its worker. Keys are
+// 64-bit preset keys (-1 starts and ends a walk), indices parameter indices, values normalised 0..1; texts are
+// UTF-8.
 class ISoundmapSupportBase {
 public:
     virtual ~ISoundmapSupportBase() = default;

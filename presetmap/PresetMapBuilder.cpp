@@ -202,10 +202,10 @@ size_t countPresets(ISoundmapSupportBase& support) {
 }
 
 juce::String rebuildDurationText(size_t patches) {
-    // Measured on a desktop of four cores: reading a patch's three files takes about 0.3 ms, the background
-    // about 1 ms a patch and placing grows with the square of the library.
+    // From presetmap_bench's whole rebuilds on an eight-core desktop, rounded up: reading a patch and drawing
+    // its glow take about 2.5 ms, placing grows with the square of the library (4.5 s for 5,000 patches).
     const double n = static_cast<double>(patches);
-    const double seconds = 0.5 + n * 1.5e-3 + n * n * 2e-7;
+    const double seconds = 1.0 + n * 2.5e-3 + n * n * 2e-7;
     if (seconds < 10.0) return "a few seconds";
     if (seconds < 50.0) return "about " + juce::String(static_cast<int>(std::ceil(seconds / 10.0)) * 10) + " s";
     const int minutes = static_cast<int>(std::ceil(seconds / 60.0));

@@ -119,7 +119,8 @@ bool CBasicScalerEngine::decomposeLargest(Matrix& v, Vector& lambda, const Matri
     }
     const Vector start = b * spread;
     solver.init(start.data());
-    solver.compute(Spectra::SortRule::LargestAlge, kLanczosRestarts, kLanczosTolerance, Spectra::SortRule::SmallestAlge);
+    solver.compute(Spectra::SortRule::LargestAlge, kLanczosRestarts, kLanczosTolerance,
+                   Spectra::SortRule::SmallestAlge);
     if (solver.info() != Spectra::CompInfo::Successful) {
         std::fprintf(stderr, "Preset map : the partial eigen solver did not converge on %ld patches, the whole "
                              "decomposition is taken\n", static_cast<long>(n));

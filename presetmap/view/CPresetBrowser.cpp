@@ -255,7 +255,11 @@ void CPresetBrowser::runTools() {
 void CPresetBrowser::buildBackgroundFromCache() {
     PresetMapRecords records;
     readPresetMapCache(support_.getCacheFilePath(), records);
-    if (!saveMapBackground(support_, records)) std::cerr << "Preset map : the background image could not be written\n";
+    if (saveMapBackground(support_, records)) return;
+    const juce::String words = "The map background could not be saved as \"" +
+                               juce::String::fromUTF8(support_.getBackgroundImagePath().c_str()) + "\".";
+    std::cerr << "Preset map : " << words << "\n";
+    modal_.showWarning(kRebuildFailedTitle, words);
 }
 
 void CPresetBrowser::rebuildWithSettings() {

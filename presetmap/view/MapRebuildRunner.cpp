@@ -10,7 +10,8 @@ const char* const kCancelling = "Cancelling...";
 // Never modal: the main window keeps its keyboard and knobs while the map is built. Closing it cancels.
 class MapRebuildRunner::Window : public juce::DocumentWindow {
 public:
-    explicit Window(MapRebuildRunner& owner) : juce::DocumentWindow(kTitle, juce::Colours::lightgrey, closeButton), owner_(owner) {
+    explicit Window(MapRebuildRunner& owner)
+        : juce::DocumentWindow(kTitle, juce::Colour(0xFF292B2A), closeButton), owner_(owner) {
         setUsingNativeTitleBar(true);
         auto* content = new juce::Component();
         content->setSize(kWidth, kHeight);

@@ -375,11 +375,19 @@ TEST_F(BrowserTest, ToolsCompareOrRebuildWithTheSettingsAndThenClose) {
     EXPECT_EQ(rebuilt.size(), 5u);
     EXPECT_FALSE(support.backgroundFile().existsAsFile());
 
-    // The background alone, from the cache.
+    // The background alone, from the cache; a folder in its place is said in words.
     modal.answerMenu(CPresetBrowser::kBuildBackground);
     send("T");
     EXPECT_TRUE(support.backgroundFile().existsAsFile());
     EXPECT_EQ(support.closes, 1);
+    const size_t alerts = modal.alerts.size();
+    ASSERT_TRUE(support.backgroundFile().deleteFile());
+    ASSERT_TRUE(support.backgroundFile().createDirectory());
+    modal.answerMenu(CPresetBrowser::kBuildBackground);
+    send("T");
+    ASSERT_EQ(modal.alerts.size(), alerts + 1);
+    EXPECT_TRUE(modal.alerts.back().warning);
+    EXPECT_TRUE(modal.alerts.back().message.startsWith("The map background could not be saved as"));
 }
 
 class OpenMapTest : public ::testing::Test {
