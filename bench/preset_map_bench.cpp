@@ -1,6 +1,7 @@
-// The preset map's rebuild, stage by stage: the analysis of the factory bank (every patch loaded into the
-// instrument), the placing of 1,000 and 5,000 patches by multidimensional scaling, and the background image;
-// and one step of a morph between four factory patches.
+// The preset map's rebuild, stage by stage: the analysis of the factory bank (every patch read from its
+// files), the placing of 1,000 and 5,000 patches by multidimensional scaling, and the background image; a
+// whole rebuild of generated libraries of 1,000 and 5,000 saved patches, with what it told the editor and the
+// kernel; and one step of a morph between four factory patches.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -15,7 +16,9 @@
 #include "presetmap/MorphSnapshots.h"
 #include "presetmap/PresetMapBuilder.h"
 #include "presetmap/scaling/CMDSScalerEngine.h"
+#include "presets/CorvanMultiFilterManager.h"
 #include "presets/CorvanPresetServices.h"
+#include "tests/support/CountingEditorHooks.h"
 
 namespace {
 
@@ -66,7 +69,45 @@ void BM_MapBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_MapBackground)->Arg(17)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// What the message thread does before the map is placed: every factory patch loaded and read.
+// A whole rebuild (reading every patch, placing, background, both files) of a library of saved patches, each
+// a random turn of a dozen knobs of the one before. The library is made outside the timing.
+void BM_FullRebuild(benchmark::State& state) {
+    const juce::ScopedJuceInitialiser_GUI runtime;
+    const juce::File root = juce::File::createTempFile("preset-map-bench");
+    {
+        const MorvaneFindFolder folder(root, "Corvex2");
+        auto instrument = CorvanAudioFilter::createPluginFilter(folder, std::make_unique<CorvanPresetServices>(folder));
+        CorvanMultiFilterManager& patches = *instrument->getPatchFilterManager();
+        std::mt19937 random(3);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int64_t n = 0; n < state.range(0); ++n) {
+            for (int k = 0; k < 12; ++k) instrument->setParameter(static_cast<int>(random() % 49), unit(random));
+            instrument->getProgramFilterManager(false)->saveCurrentAsNewPreset("Upper " + juce::String(n));
+            patches.saveCurrentAsNewPreset("Generated " + juce::String(n));
+            instrument->getKernel()->processPendingMessages(1 << 20);
+        }
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+        CorvanSoundmapAdapter adapter(patches, *instrument, folder, nullptr);
+        testing::CountingEditorHooks editor;
+        instrument->setActiveEditor(&editor);
+        size_t placed = 0;
+        int kernelMessages = 0;
+        for (auto _ : state) {
+            PresetMapBuilder builder(adapter);
+            if (!builder.run()) state.SkipWithError("the rebuild failed");
+            placed = builder.getPatchCount();
+            kernelMessages = instrument->getKernel()->pendingMessageCount();
+        }
+        instrument->setActiveEditor(nullptr);
+        state.counters["patches"] = static_cast<double>(placed);
+        state.counters["editorMessages"] = static_cast<double>(editor.calls);
+        state.counters["kernelMessages"] = kernelMessages;
+    }
+    root.deleteRecursively();
+}
+BENCHMARK(BM_FullRebuild)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What the analysis reads before the map is placed: every factory patch read from its files.
 void BM_FactoryBankAnalysis(benchmark::State& state) {
     const juce::ScopedJuceInitialiser_GUI runtime;
     const juce::File root = juce::File::createTempFile("preset-map-bench");

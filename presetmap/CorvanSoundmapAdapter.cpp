@@ -6,6 +6,7 @@
 #include "instrument/CorvanAudioFilter.h"
 #include "instrument/MorvaneFindFolder.h"
 #include "presetmap/InstrumentType.h"
+#include "presetmap/PatchValueReader.h"
 #include "presetmap/PresetKey.h"
 #include "presets/CorvanMultiFilterManager.h"
 
@@ -62,6 +63,15 @@ void CorvanSoundmapAdapter::refreshPresetKeys() {
     collectPresetKeys();
     // A patch saved over since holds other values now; the arrays stay, since copies of blocks point into them.
     for (CachedBlock& block : cache_) block.stale = true;
+}
+
+std::unique_ptr<PresetValueReader> CorvanSoundmapAdapter::makePresetValueReader() {
+    std::map<int64_t, juce::String> identifiers;
+    for (const int64_t key : keys_) {
+        const auto named = identifiers_.find(key);
+        identifiers.emplace(key, named != identifiers_.end() ? named->second : presetIdFromKey(key));
+    }
+    return std::make_unique<PatchValueReader>(PatchValueReader::collectSources(patches_, identifiers), ranges_);
 }
 
 MorvanePreset* CorvanSoundmapAdapter::findPatch(int64_t key) {
@@ -140,6 +150,10 @@ void CorvanSoundmapAdapter::getWeightedParameterValues(std::vector<float>& out, 
 
 void CorvanSoundmapAdapter::closeBrowser() {
     if (host_ != nullptr) host_->closeBrowser();
+}
+
+void CorvanSoundmapAdapter::reopenBrowser() {
+    if (host_ != nullptr) host_->reopenBrowser();
 }
 
 float CorvanSoundmapAdapter::getParameterValue(int index, const PresetData& data) {

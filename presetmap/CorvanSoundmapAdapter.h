@@ -21,11 +21,13 @@ class CorvanMultiFilterManager;
 class MorvaneFindFolder;
 class MorvanePreset;
 
-// Whoever shows the browser window; the map asks it to close the window after a rebuild.
+// Whoever shows the browser window; the map asks it to close the window, or to show a new one over the new
+// map after a rebuild.
 class SoundmapBrowserHost {
 public:
     virtual ~SoundmapBrowserHost() = default;
     virtual void closeBrowser() = 0;
+    virtual void reopenBrowser() { closeBrowser(); }
 };
 
 class CorvanSoundmapAdapter : public ISoundmapSupportBase,
@@ -55,6 +57,7 @@ public:
     void getMatrixValues(std::vector<float>&, const PresetData&) override {}
     void presetSelected() override {}
     void closeBrowser() override;
+    void reopenBrowser() override;
     // 0 for an index the map does not use.
     float getParameterValue(int index, const PresetData& data) override;
     void setParameterValue(int index, PresetData* data, float value) override;
@@ -71,6 +74,8 @@ public:
     void refreshPresetKeys() override;
     // Patch changes the map did not make itself are told to the watcher.
     void setPresetWatcher(SoundmapPresetWatcher* watcher) override { watcher_ = watcher; }
+    // Reads each patch's files into a program of its own: the instrument and the editor hear nothing of it.
+    std::unique_ptr<PresetValueReader> makePresetValueReader() override;
     void keepPlayerState() override;
     void restorePlayerState() override;
 

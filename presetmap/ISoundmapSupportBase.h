@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,6 @@ private:
     ProcessLockImpl* lock_;
 };
 
-// Message thread only. Keys are 64-bit preset keys (-1 starts and ends a walk), indices parameter indices,
-// values normalised 0..1; texts are UTF-8.
 // Whoever shows the patch played (the browser) hears here when it changed other than through the map.
 class SoundmapPresetWatcher {
 public:
@@ -54,6 +53,20 @@ public:
     virtual void presetChangedElsewhere(int64_t key) = 0;
 };
 
+// Patches' values read from what the library stores, away from the instrument: made on the message thread,
+// then used by one thread at a time, any thread.
+class PresetValueReader {
+public:
+    virtual ~PresetValueReader() = default;
+    // Into values, one per map index in walk order: the patch of the key as buildPresetData gives it once
+    // loaded. False (values all 0) for a key the reader was not made with.
+    virtual bool readPresetValues(int64_t key, std::vector<float>& values) = 0;
+};
+
+// Message thread only, but for getWeightedParameterValues and getMatrixValues, which read nothing but the
+// data given and the support's fixed tables, so that the map builder calls them from its worker. Keys are
+// 64-bit preset keys (-1 starts and ends a walk), indices parameter indices, values normalised 0..1; texts are
+// UTF-8.
 class ISoundmapSupportBase {
 public:
     virtual ~ISoundmapSupportBase() = default;
@@ -78,6 +91,8 @@ public:
     // The one watcher told of patch changes made elsewhere (the main window's list, its arrows); null for none.
     // A support that cannot tell ignores it.
     virtual void setPresetWatcher(SoundmapPresetWatcher* watcher) { (void)watcher; }
+    // After a rebuild: the browser goes and a new one shows the new map (here it only goes).
+    virtual void reopenBrowser() { closeBrowser(); }
     virtual float getParameterValue(int index, const PresetData& data) = 0;
     // Stores the value in the block and sends it to the instrument. Null sends it only: a patch's values as
     // built stay what the patch holds, whatever is played meanwhile.
@@ -96,6 +111,8 @@ public:
     // The patches saved or deleted since the keys were last taken join or leave the walk, and values read
     // before are read again when their patch is next built.
     virtual void refreshPresetKeys() = 0;
+    // A reader of the patches of the walk as the keys were last taken.
+    virtual std::unique_ptr<PresetValueReader> makePresetValueReader() = 0;
     // What the player hears and edits, kept before the map loads patch after patch and put back afterwards.
     virtual void keepPlayerState() = 0;
     virtual void restorePlayerState() = 0;

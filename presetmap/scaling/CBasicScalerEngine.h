@@ -40,6 +40,12 @@ public:
     // Eigenvalues ascending in lambda, the unit eigenvector of lambda[k] in column k of v. False when the
     // solver did not converge or gave values that are not finite.
     virtual bool decompose(Matrix& v, Vector& lambda, const Matrix& b);
+    // As decompose, but only the count largest eigenpairs (all of them when b is not larger): v has count
+    // columns. Large matrices take an iterative solver, which costs a few products of b with a vector where
+    // the whole decomposition costs minutes; should it not converge, the whole decomposition is taken.
+    virtual bool decomposeLargest(Matrix& v, Vector& lambda, const Matrix& b, int count);
+    // How many of the largest eigenpairs computeCoordinates reads: none here.
+    virtual int eigenpairsUsed() const { return 0; }
     // Here: nothing.
     virtual void computeCoordinates(MapCoordinates& out, const Matrix& v, const Vector& lambda);
     virtual void normaliseCoordinates(MapCoordinates& points);

@@ -25,10 +25,11 @@ void CMDSScalerEngine::transformDistances(Matrix& b, const Matrix& d) {
 }
 
 void CMDSScalerEngine::computeCoordinates(MapCoordinates& out, const Matrix& v, const Vector& lambda) {
-    const Eigen::Index n = lambda.size();
-    if (n == 0 || v.rows() != n || v.cols() != n) return;
-    const float first = std::max(0.0f, lambda(n - 1));
-    float second = n >= 2 ? std::max(0.0f, lambda(n - 2)) : 0.0f;
+    const Eigen::Index pairs = lambda.size();
+    const Eigen::Index n = v.rows();
+    if (pairs == 0 || n == 0 || v.cols() != pairs) return;
+    const float first = std::max(0.0f, lambda(pairs - 1));
+    float second = pairs >= 2 ? std::max(0.0f, lambda(pairs - 2)) : 0.0f;
     // Patches on one line leave a second eigenvalue of rounding noise, which the per-axis stretch would blow up
     // to the map's full height: a spread under 1 % of the first axis's counts as none.
     if (second <= kNegligibleShare * first) second = 0.0f;
@@ -36,7 +37,7 @@ void CMDSScalerEngine::computeCoordinates(MapCoordinates& out, const Matrix& v, 
     const float s2 = std::sqrt(second);
     out.reserve(out.size() + static_cast<size_t>(n));
     for (Eigen::Index i = 0; i < n; ++i)
-        out.push_back({v(i, n - 1) * s1, n >= 2 ? v(i, n - 2) * s2 : 0.0f});
+        out.push_back({v(i, pairs - 1) * s1, pairs >= 2 ? v(i, pairs - 2) * s2 : 0.0f});
 }
 
 } // namespace corvex

@@ -103,6 +103,7 @@ CPresetBrowser::CPresetBrowser(ISoundmapSupportBase& support, ModalCalls& modal)
 }
 
 CPresetBrowser::~CPresetBrowser() {
+    rebuild_.reset();
     support_.setPresetWatcher(nullptr);
     selector_.removeChangeListener(this);
     bar_.removeActionListener(this);
@@ -267,25 +268,41 @@ void CPresetBrowser::runTools() {
 void CPresetBrowser::buildBackgroundFromCache() {
     PresetMapRecords records;
     readPresetMapCache(support_.getCacheFilePath(), records);
-    if (!saveMapBackground(support_, records)) std::cerr << "Preset map : the background image could not be written\n";
+    if (saveMapBackground(support_, records)) return;
+    const juce::String words = "The map background could not be saved as \"" +
+                               juce::String::fromUTF8(support_.getBackgroundImagePath().c_str()) + "\".";
+    std::cerr << "Preset map : " << words << "\n";
+    modal_.showWarning(kRebuildFailedTitle, words);
 }
 
 void CPresetBrowser::rebuildWithSettings() {
-    if (!MapBuilderSettings::editWeights(modal_, mapWeights())) return;
-    FeatureVectors features;
-    PresetMapRecords records;
-    MapCoordinates places;
-    try {
-        analysePresets(support_, mapWeights(), features, records);
-        CMDSScalerEngine engine;
-        engine.computeMap(places, features);
-    } catch (const std::bad_alloc&) {
-        std::cerr << "Preset map : out of memory placing " << records.size() << " patches, the map is left as it was\n";
-        return;
+    if (isRebuilding() || !MapBuilderSettings::editWeights(modal_, mapWeights())) return;
+    startRebuild(false);
+}
+
+void CPresetBrowser::rebuildMap() {
+    if (!isRebuilding()) startRebuild(true);
+}
+
+void CPresetBrowser::buildMapIfMissing() {
+    if (map_->getCacheRead() != PresetCacheRead::kRead) rebuildMap();
+}
+
+void CPresetBrowser::startRebuild(bool withBackground) {
+    // The runner of the last run is done; it goes before the next one starts.
+    rebuild_.reset();
+    rebuild_ = std::make_unique<MapRebuildRunner>(
+        support_, mapWeights(), withBackground,
+        [this](PresetMapBuilder::Outcome outcome, const juce::String& failure) { rebuildFinished(outcome, failure); });
+}
+
+void CPresetBrowser::rebuildFinished(PresetMapBuilder::Outcome outcome, const juce::String& failure) {
+    switch (outcome) {
+    // The browser goes once this call has returned; the next one reads the new map.
+    case PresetMapBuilder::Outcome::kWritten: support_.reopenBrowser(); break;
+    case PresetMapBuilder::Outcome::kFailed: modal_.showWarning(kRebuildFailedTitle, failure); break;
+    default: break;
     }
-    if (!writeMapCoordinates(records, support_, places)) return;
-    // Deletes this browser: nothing of it may run afterwards.
-    closeBrowser();
 }
 
 } // namespace corvex

@@ -18,6 +18,7 @@
 #include "presetmap/view/CPresetListComponent.h"
 #include "presetmap/view/CPresetMapComponent.h"
 #include "presetmap/view/IPresetSelector.h"
+#include "presetmap/view/MapRebuildRunner.h"
 #include "presetmap/view/WatchedViewport.h"
 
 namespace corvex {
@@ -39,6 +40,7 @@ public:
     static constexpr const char* kShowListMessage = CPresetBrowserBar::kShowListMessage;
     static constexpr const char* kShowMorpherMessage = CPresetBrowserBar::kShowMorpherMessage;
     static constexpr const char* kSnapshotsTitle = "Not Enough Snapshots";
+    static constexpr const char* kRebuildFailedTitle = "Rebuild Preset Map";
 
     enum ToolsItem { kCompare = 1, kBuildData, kInsertCoordinates, kBuildBackground, kMds, kShowInfos };
     enum class View { map, list, morpher };
@@ -55,6 +57,14 @@ public:
     // A patch chosen in the main window: the bar, the list and the navigator show it (the history keeps only
     // the browser's own selections).
     void presetChangedElsewhere(int64_t key) override;
+    // On a worker, in the "busy..." window: once the map is written the browser is shown anew over it; a
+    // failure is said in words and keeps the map; "Cancel" keeps it too. Nothing while a rebuild runs.
+    void rebuildMap() override;
+    // The map could not be read (none yet, or a damaged file): it is built as a rebuild builds it.
+    void buildMapIfMissing();
+    // The rebuild under way or last run; null before the first.
+    MapRebuildRunner* getRebuild() const { return rebuild_.get(); }
+    bool isRebuilding() const { return rebuild_ != nullptr && rebuild_->isRunning(); }
 
     // The messages of the bar, the morpher and the zoom keys.
     void actionListenerCallback(const juce::String& message) override;
@@ -86,6 +96,8 @@ private:
     void runTools();
     void buildBackgroundFromCache();
     void rebuildWithSettings();
+    void startRebuild(bool withBackground);
+    void rebuildFinished(PresetMapBuilder::Outcome outcome, const juce::String& failure);
     void updateHistoryButtons();
     void showRecordInViews(const PresetMapRecord* record);
 
@@ -109,6 +121,8 @@ private:
     juce::ImageButton zoomFit_{"zoom fit"};
     // The points' patch names and the keys' hints.
     juce::TooltipWindow tooltips_{this};
+    // Last: it goes first, its worker stopped before anything it reads.
+    std::unique_ptr<MapRebuildRunner> rebuild_;
 };
 
 } // namespace corvex

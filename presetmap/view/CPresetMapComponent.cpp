@@ -15,14 +15,18 @@ namespace corvex {
 namespace {
 constexpr int kRebuildItem = 1;
 const char* const kRebuildTitle = "Rebuild Preset Map";
-const char* const kRebuildQuestion =
-    "This will recalculate the preset locations on the map, and is the only way to see recently added "
-    "preset.This operation may take a long time (10-30 min.), are you sure you want to proceed now ?";
+
+// What the question says of the time it takes, from the library's size.
+juce::String rebuildQuestion(size_t patches) {
+    return "This will recalculate the preset locations on the map, and is the only way to see recently added "
+           "preset. With " + juce::String(patches) + (patches == 1 ? " preset" : " presets") +
+           " this takes " + rebuildDurationText(patches) + ", are you sure you want to proceed now ?";
+}
 } // namespace
 
 CPresetMapComponent::CPresetMapComponent(ISoundmapSupportBase& support, ModalCalls& modal)
     : support_(support), modal_(modal), visibleTypes_(kAllInstrumentTypes) {
-    loadPresetMap(support_, records_);
+    cacheRead_ = loadPresetMap(support_, records_);
     points_.reserve(records_.size());
     for (const PresetMapRecord& record : records_) {
         auto point = std::make_unique<PresetMapButton>(&record, 0);
@@ -186,11 +190,8 @@ void CPresetMapComponent::offerRebuild() {
     juce::PopupMenu menu;
     menu.addItem(kRebuildItem, "Rebuild map...");
     if (modal_.showMenu(menu) != kRebuildItem) return;
-    if (!modal_.askOkCancel(kRebuildTitle, kRebuildQuestion)) return;
-    PresetMapBuilder(support_).run();
-    background_ = {};
-    // The browser deletes this view here; the next one reads the new map.
-    if (IPresetSelector* selector = selector_) selector->closeBrowser();
+    if (!modal_.askOkCancel(kRebuildTitle, rebuildQuestion(countPresets(support_)))) return;
+    if (selector_ != nullptr) selector_->rebuildMap();
 }
 
 } // namespace corvex

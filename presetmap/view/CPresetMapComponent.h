@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "presetmap/PresetMapCache.h"
 #include "presetmap/PresetMapRecord.h"
 #include "presetmap/view/CMorpherUtil.h"
 #include "presetmap/view/IPresetSelector.h"
@@ -58,9 +59,11 @@ public:
     // A left click on empty map at (x, y): the nearest patches loaded and taken as snapshots, then blended
     // there. False, changing nothing, with fewer than two such patches.
     bool morphFrom(float x, float y);
-    // The right click: the menu, the question, then the rebuild, after which the browser closes and deletes
-    // this view.
+    // The right click: the menu, the question (with what the library's size makes likely), then the browser
+    // rebuilds the map.
     void offerRebuild();
+    // How the cache read when the view was made: anything but kRead leaves the map empty.
+    PresetCacheRead getCacheRead() const { return cacheRead_; }
 
     const PresetMapRecords& getRecords() const { return records_; }
     PresetMapButton* getPoint(size_t n) const { return points_[n].get(); }
@@ -85,6 +88,7 @@ private:
     juce::String backgroundNote_;
     IPresetSelector* selector_ = nullptr;
     float zoom_ = 1.0f;
+    PresetCacheRead cacheRead_ = PresetCacheRead::kMissing;
     int visibleTypes_;
 };
 

@@ -38,10 +38,22 @@ void CorvanOpenMapActionHandler::toggleBrowser(CorvanMultiFilterManager* patches
         window_->setVisible(!window_->isVisible());
         return;
     }
+    makeWindow();
+}
+
+void CorvanOpenMapActionHandler::makeWindow() {
     window_ = std::make_unique<CPresetBrowserWindow>(*adapter_, modal_);
     window_->setTopLeftPosition(kWindowX, kWindowY);
     window_->addComponentListener(this);
     window_->setVisible(true);
+    // No map yet, or a damaged one: it is built now, in the background, rather than shown empty.
+    window_->getBrowser().buildMapIfMissing();
+}
+
+void CorvanOpenMapActionHandler::reopenBrowser() {
+    if (window_ == nullptr) return;
+    closeBrowser();
+    reopen_ = true;
 }
 
 void CorvanOpenMapActionHandler::closeBrowser() {
@@ -54,6 +66,8 @@ void CorvanOpenMapActionHandler::closeBrowser() {
 void CorvanOpenMapActionHandler::handleAsyncUpdate() {
     for (auto& window : closing_) deleteWindow(window);
     closing_.clear();
+    if (reopen_ && window_ == nullptr && adapter_ != nullptr) makeWindow();
+    reopen_ = false;
 }
 
 } // namespace corvex

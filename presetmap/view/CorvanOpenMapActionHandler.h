@@ -36,6 +36,9 @@ public:
     // Asked from inside the browser (a rebuild): the window disappears at once and is deleted once the call
     // that asked has returned, so that nothing runs on a browser that is gone.
     void closeBrowser() override;
+    // After a rebuild: the window goes as closeBrowser has it go, and a new one over the new map takes its
+    // place once the call that asked has returned.
+    void reopenBrowser() override;
 
     CPresetBrowserWindow* getWindow() const { return window_.get(); }
     CorvanSoundmapAdapter* getAdapter() const { return adapter_.get(); }
@@ -43,6 +46,7 @@ public:
 private:
     void handleAsyncUpdate() override;
     void deleteWindow(std::unique_ptr<CPresetBrowserWindow>& window);
+    void makeWindow();
 
     const MorvaneFindFolder& folder_;
     std::unique_ptr<ModalCalls> ownModal_;
@@ -50,6 +54,7 @@ private:
     std::unique_ptr<CorvanSoundmapAdapter> adapter_;
     std::unique_ptr<CPresetBrowserWindow> window_;
     std::vector<std::unique_ptr<CPresetBrowserWindow>> closing_;
+    bool reopen_ = false;
 };
 
 } // namespace corvex

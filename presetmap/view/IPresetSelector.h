@@ -12,6 +12,8 @@ public:
     virtual void setCurrentRecord(const PresetMapRecord* record) = 0;
     // Closes the browser window, deleting the views in it.
     virtual void closeBrowser() = 0;
+    // Builds the map afresh, away from the message thread; the browser shows the new map once it is written.
+    virtual void rebuildMap() = 0;
 };
 
 } // namespace corvex

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -126,6 +127,36 @@ public:
         std::sort(walked.begin(), walked.end(), [](const FakePatch& a, const FakePatch& b) { return a.key < b.key; });
         taken_ = true;
     }
+    // The values of the patches walked, as they are now; readerReads counts the patches read.
+    std::unique_ptr<PresetValueReader> makePresetValueReader() override {
+        struct Reader : PresetValueReader {
+            std::map<int64_t, std::vector<float>> patches;
+            size_t count = 0;
+            std::atomic<int>* reads = nullptr;
+            std::function<void(int64_t)> onRead;
+            bool readPresetValues(int64_t key, std::vector<float>& values) override {
+                ++*reads;
+                if (onRead) onRead(key);
+                values.assign(count, 0.0f);
+                const auto found = patches.find(key);
+                if (found == patches.end()) return false;
+                for (size_t n = 0; n < count && n < found->second.size(); ++n) values[n] = found->second[n];
+                return true;
+            }
+        };
+        takeLibraryOnce();
+        auto reader = std::make_unique<Reader>();
+        for (const FakePatch& patch : walked) reader->patches.emplace(patch.key, patch.values);
+        reader->count = indices.size();
+        reader->reads = &readerReads;
+        reader->onRead = onRead;
+        ++readersMade;
+        return reader;
+    }
+    // Counted on whichever thread reads; onRead runs there too, before the patch is read.
+    std::atomic<int> readerReads{0};
+    int readersMade = 0;
+    std::function<void(int64_t)> onRead;
     void keepPlayerState() override { ++keeps; }
     void restorePlayerState() override { ++restores; }
 

@@ -1,5 +1,5 @@
 // The map builder over a fake library: the feature vectors and their weights, the stages, what a stop or a
-// failed write leaves on disk, the process lock, and a damaged cache built again.
+// failed write leaves on disk and says, the player's sound left alone, and a damaged cache left unread.
 #include "presetmap/PresetMapBuilder.h"
 
 #include <new>
@@ -51,7 +51,7 @@ TEST_F(MapBuilder, DescribesEachPatchByItsTypeItsMatrixAndItsParametersEachWeigh
     PresetMapRecords records;
     analysePresets(support, weights, features, records);
 
-    EXPECT_EQ(support.loads, (std::vector<int64_t>{10, 20, 30, 40})) << "in key order";
+    EXPECT_EQ(support.readerReads.load(), 4) << "each patch read once";
     ASSERT_EQ(features.size(), 4u);
     ASSERT_EQ(records.size(), 4u);
     for (size_t n = 0; n < 4; ++n) ASSERT_EQ(features[n].size(), 12u + 2u + 121u);
@@ -83,23 +83,16 @@ TEST_F(MapBuilder, DescribesEachPatchByItsTypeItsMatrixAndItsParametersEachWeigh
     EXPECT_EQ(weights.get("Att"), 10.0f) << "kept, and used by nothing";
 }
 
-TEST_F(MapBuilder, HoldsTheProcessLockWhileLoadingAndPutsThePlayersSoundBack) {
-    FeatureVectors features;
-    PresetMapRecords records;
-    analysePresets(support, MapWeights(), features, records);
-    EXPECT_EQ(support.lockAtLoad, std::vector<int32_t>(4, 1));
-    EXPECT_EQ(support.getProcessLock()->getCount(), 0);
+// The values come from the patches as stored: the instrument, the player's sound and edits, and the editor
+// hear nothing of a rebuild.
+TEST_F(MapBuilder, ReadsThePatchesWithoutTouchingTheInstrument) {
+    ASSERT_TRUE(PresetMapBuilder(support).run());
+    EXPECT_TRUE(support.loads.empty());
+    EXPECT_TRUE(support.instrumentSets.empty());
+    EXPECT_EQ(support.keeps + support.restores, 0);
     EXPECT_EQ(support.refreshes, 1) << "patches saved since are in";
-    EXPECT_EQ(support.keeps, 1);
-    EXPECT_EQ(support.restores, 1);
-
-    // Out of memory half way: the lock is released and the sound put back all the same.
-    support.onLoad = [](int64_t key) {
-        if (key == 30) throw std::bad_alloc();
-    };
-    EXPECT_THROW(analysePresets(support, MapWeights(), features, records), std::bad_alloc);
-    EXPECT_EQ(support.getProcessLock()->getCount(), 0);
-    EXPECT_EQ(support.restores, 2);
+    EXPECT_EQ(support.readersMade, 1);
+    EXPECT_EQ(support.readerReads.load(), 4);
 }
 
 TEST_F(MapBuilder, ARunWritesTheCacheAndTheBackgroundThroughEveryStage) {
@@ -123,7 +116,8 @@ TEST_F(MapBuilder, ARunWritesTheCacheAndTheBackgroundThroughEveryStage) {
     EXPECT_EQ(background.getWidth(), kMapBackgroundSize);
 }
 
-// A run stopped between stages, or whose cache cannot be written, leaves the map of before: both files.
+// A run stopped at any look, or one whose files cannot be written, leaves the map of before: both files,
+// byte for byte; a failure says what went wrong in words.
 TEST_F(MapBuilder, AStoppedOrFailedRunKeepsTheOldMap) {
     PresetMapRecord old;
     old.key = 10;
@@ -135,36 +129,56 @@ TEST_F(MapBuilder, AStoppedOrFailedRunKeepsTheOldMap) {
 
     struct Case {
         const char* name;
-        int stopAfterStages;
+        int stopAfterStages; // the texts shown before the stop request
         rlim_t fileSizeLimit;
+        PresetMapBuilder::Outcome outcome;
+        const char* words;
+        int reads;
     };
+    constexpr rlim_t kNoLimit = RLIM_INFINITY;
+    using Outcome = PresetMapBuilder::Outcome;
     const Case cases[] = {
-        {"stopped during the analysis", 1, RLIM_INFINITY},
-        {"stopped while placing", 2, RLIM_INFINITY},
-        {"the cache cannot be written", 100, 50},
+        {"stopped during the analysis: no other patch is read", 1, kNoLimit, Outcome::kStopped, "", 0},
+        {"stopped while placing", 2, kNoLimit, Outcome::kStopped, "", 4},
+        {"stopped while drawing the background", 3, kNoLimit, Outcome::kStopped, "", 4},
+        {"the cache cannot be written", 100, 50, Outcome::kFailed, "The preset map could not be saved as", 4},
+        {"the background cannot be written: the new cache is taken back", 100, 2000, Outcome::kFailed,
+         "The map background could not be saved as", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingProgress progress;
         progress.stopAfterStages = c.stopAfterStages;
-        support.loads.clear();
+        support.readerReads = 0;
+        PresetMapBuilder builder(support, MapWeights(), &progress);
         {
             std::unique_ptr<testing::FileSizeLimit> limit;
-            if (c.fileSizeLimit != RLIM_INFINITY) limit = std::make_unique<testing::FileSizeLimit>(c.fileSizeLimit);
-            EXPECT_FALSE(PresetMapBuilder(support, MapWeights(), &progress).run());
+            if (c.fileSizeLimit != kNoLimit) limit = std::make_unique<testing::FileSizeLimit>(c.fileSizeLimit);
+            EXPECT_FALSE(builder.run());
         }
-        EXPECT_EQ(support.loads.size(), 4u) << "a stage under way runs to its end";
+        EXPECT_EQ(builder.getOutcome(), c.outcome);
+        EXPECT_TRUE(builder.getFailure().startsWith(c.words)) << builder.getFailure();
+        if (c.outcome == Outcome::kFailed) {
+            EXPECT_TRUE(builder.getFailure().endsWith("The map is left as it was."));
+        }
+        EXPECT_EQ(support.readerReads.load(), c.reads);
         EXPECT_EQ(testing::readBytes(support.cacheFile()), oldCache);
         EXPECT_EQ(testing::readBytes(support.backgroundFile()), oldBackground);
-        EXPECT_EQ(support.getProcessLock()->getCount(), 0);
     }
+
+    // A folder where the cache belongs is named as what is in the way.
+    ASSERT_TRUE(support.cacheFile().deleteFile());
+    ASSERT_TRUE(support.cacheFile().createDirectory());
+    PresetMapBuilder blocked(support);
+    EXPECT_FALSE(blocked.run());
+    EXPECT_TRUE(blocked.getFailure().contains("a folder of that name is in the way")) << blocked.getFailure();
+    EXPECT_EQ(testing::readBytes(support.backgroundFile()), oldBackground);
 }
 
-TEST_F(MapBuilder, ADamagedCacheIsBuiltAgainAndAMissingOneLeavesTheMapEmpty) {
+TEST_F(MapBuilder, AMissingOrDamagedCacheLeavesTheMapEmptyAndBuildsNothing) {
     PresetMapRecords records;
     EXPECT_EQ(loadPresetMap(support, records), PresetCacheRead::kMissing);
     EXPECT_TRUE(records.empty());
-    EXPECT_TRUE(support.loads.empty()) << "nothing is built without the user";
 
     ASSERT_TRUE(support.cacheFile().getParentDirectory().createDirectory());
     // A broken line, and well-formed records but more of them than the library's four patches.
@@ -173,14 +187,20 @@ TEST_F(MapBuilder, ADamagedCacheIsBuiltAgainAndAMissingOneLeavesTheMapEmpty) {
     for (const juce::String& damaged : {juce::String("10,3,1.0e+01,2.0e+01,0,0,Lead,One\nbroken line\n"), tooMany}) {
         SCOPED_TRACE(damaged.toStdString());
         ASSERT_TRUE(support.cacheFile().replaceWithText(damaged));
-        ASSERT_TRUE(support.backgroundFile().deleteFile());
         ::testing::internal::CaptureStderr();
-        EXPECT_EQ(loadPresetMap(support, records), PresetCacheRead::kRead);
+        EXPECT_EQ(loadPresetMap(support, records), PresetCacheRead::kDamaged);
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("built again"), std::string::npos);
-        ASSERT_EQ(records.size(), 4u);
-        EXPECT_EQ(records[1].getName(), "Plain");
-        EXPECT_TRUE(support.backgroundFile().existsAsFile());
+        EXPECT_TRUE(records.empty()) << "nothing of a damaged file is trusted";
+        EXPECT_EQ(support.readersMade, 0) << "whoever shows the map builds it, off the message thread";
     }
+}
+
+TEST(RebuildDuration, GrowsWithTheLibrary) {
+    EXPECT_EQ(rebuildDurationText(17), "a few seconds");
+    EXPECT_EQ(rebuildDurationText(0), "a few seconds");
+    const juce::String large = rebuildDurationText(5000);
+    EXPECT_TRUE(large.startsWith("about ")) << large;
+    EXPECT_NE(rebuildDurationText(1000), large);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The scaling engines: distances kept in the plane, every point on the square whatever the input.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -120,6 +121,76 @@ TEST(MdsScaling, DegenerateLibrariesGetDefinedPlaces) {
         if (std::string(c.name).find("finite") != std::string::npos) {
             EXPECT_NE(log.find("eigen solver failed"), std::string::npos);
         }
+    }
+}
+
+// Patches as a library holds them: a few families of sounds, each spread around a sound of its own.
+FeatureVectors randomLibrary(size_t patches, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::normal_distribution<float> spread(0.0f, 0.2f);
+    std::vector<std::vector<float>> families(5, std::vector<float>(40));
+    for (auto& family : families)
+        for (float& v : family) v = unit(random);
+    FeatureVectors features;
+    for (size_t n = 0; n < patches; ++n) {
+        std::vector<float> feature = families[random() % families.size()];
+        for (float& v : feature) v = 7.0f * std::clamp(v + spread(random), 0.0f, 1.0f);
+        features.push_back(std::move(feature));
+    }
+    return features;
+}
+
+TEST(MdsScaling, TheTwoLargestEigenpairsAloneGiveTheMapOfTheWholeDecomposition) {
+    // The reference takes every eigenpair and reads the two largest, whatever the size.
+    struct WholeDecomposition : CMDSScalerEngine {
+        bool decomposeLargest(Matrix& v, Vector& lambda, const Matrix& b, int count) override {
+            if (!decompose(v, lambda, b)) return false;
+            const Eigen::Index wanted = std::min<Eigen::Index>(count, lambda.size());
+            lambda = lambda.tail(wanted).eval();
+            v = v.rightCols(wanted).eval();
+            return true;
+        }
+    };
+    struct Case {
+        const char* name;
+        FeatureVectors features;
+    };
+    FeatureVectors identical(300, std::vector<float>(40, 0.25f));
+    FeatureVectors twins = randomLibrary(150, 3);
+    twins.insert(twins.end(), twins.begin(), twins.end());
+    const std::vector<Case> cases{
+        {"no patch", {}},
+        {"one patch", randomLibrary(1, 1)},
+        {"two patches", randomLibrary(2, 2)},
+        {"31 patches", randomLibrary(31, 4)},
+        {"40 patches", randomLibrary(40, 5)},
+        {"300 patches", randomLibrary(300, 6)},
+        {"1000 patches", randomLibrary(1000, 7)},
+        {"300 identical patches", identical},
+        {"150 patches, each twice", twins},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMDSScalerEngine partial;
+        WholeDecomposition whole;
+        MapCoordinates fast, exact;
+        partial.computeMap(fast, c.features);
+        whole.computeMap(exact, c.features);
+        ASSERT_EQ(fast.size(), c.features.size());
+        ASSERT_EQ(exact.size(), c.features.size());
+        expectOnSquare(fast);
+        // An eigenvector's sign is the solver's choice: either axis may come out mirrored.
+        const auto axisAgrees = [&](float MapPoint::*axis) {
+            float same = 0.0f, mirrored = 0.0f;
+            for (size_t i = 0; i < fast.size(); ++i) {
+                same = std::max(same, std::abs(fast[i].*axis - exact[i].*axis));
+                mirrored = std::max(mirrored, std::abs(fast[i].*axis - (kMapExtent - exact[i].*axis)));
+            }
+            return std::min(same, mirrored);
+        };
+        EXPECT_LE(axisAgrees(&MapPoint::x), 0.5f);
+        EXPECT_LE(axisAgrees(&MapPoint::y), 0.5f);
     }
 }
 

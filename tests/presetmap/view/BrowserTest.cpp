@@ -25,6 +25,11 @@ namespace {
 
 void deliverMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); }
 
+// Until the browser's rebuild has ended and said so.
+void finishRebuild(const CPresetBrowser& browser) {
+    while (browser.isRebuilding()) juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+}
+
 TEST(BrowserHistory, WalksBackAndForwardAndForgetsWhatLayAheadOnANewSelection) {
     const PresetMapRecord r[4]{};
     const PresetMapRecord* const a = &r[0];
@@ -348,7 +353,7 @@ TEST_F(BrowserTest, ToolsCompareOrRebuildWithTheSettingsAndThenClose) {
     modal.answerMenu(CPresetBrowser::kMds);
     modal.answerDialog([](MVModalDialogPanel& panel) { panel.dialogWindow->closeButtonPressed(); });
     send("T");
-    EXPECT_TRUE(support.loads.empty());
+    EXPECT_EQ(browser->getRebuild(), nullptr);
     EXPECT_EQ(support.closes, 0);
 
     // "OK": every patch analysed with the new weights, the cache written, the browser closed.
@@ -360,19 +365,29 @@ TEST_F(BrowserTest, ToolsCompareOrRebuildWithTheSettingsAndThenClose) {
         dialog.buttonClicked(&dialog.getOkButton());
     });
     send("T");
+    finishRebuild(*browser);
     EXPECT_FLOAT_EQ(mapWeights().parameters, 0.0f);
-    EXPECT_EQ(support.loads.size(), 5u);
+    EXPECT_EQ(support.readerReads.load(), 5);
+    EXPECT_TRUE(support.loads.empty());
     EXPECT_EQ(support.closes, 1);
     PresetMapRecords rebuilt;
     EXPECT_EQ(readPresetMapCache(support.getCacheFilePath(), rebuilt), PresetCacheRead::kRead);
     EXPECT_EQ(rebuilt.size(), 5u);
     EXPECT_FALSE(support.backgroundFile().existsAsFile());
 
-    // The background alone, from the cache.
+    // The background alone, from the cache; a folder in its place is said in words.
     modal.answerMenu(CPresetBrowser::kBuildBackground);
     send("T");
     EXPECT_TRUE(support.backgroundFile().existsAsFile());
     EXPECT_EQ(support.closes, 1);
+    const size_t alerts = modal.alerts.size();
+    ASSERT_TRUE(support.backgroundFile().deleteFile());
+    ASSERT_TRUE(support.backgroundFile().createDirectory());
+    modal.answerMenu(CPresetBrowser::kBuildBackground);
+    send("T");
+    ASSERT_EQ(modal.alerts.size(), alerts + 1);
+    EXPECT_TRUE(modal.alerts.back().warning);
+    EXPECT_TRUE(modal.alerts.back().message.startsWith("The map background could not be saved as"));
 }
 
 class OpenMapTest : public ::testing::Test {
@@ -435,13 +450,30 @@ TEST_F(OpenMapTest, TheButtonOpensHidesAndShowsOneWindowOverOneAdapter) {
     EXPECT_TRUE(watch.adapterAlive);
 }
 
-TEST_F(OpenMapTest, ARebuildClosesTheWindowAndTheNextOpeningShowsTheNewMap) {
+// With no map yet, the first opening builds it in the background and shows it; a rebuild asked for later
+// does the same. Each time the window goes and a new one shows the new map.
+TEST_F(OpenMapTest, TheFirstOpeningAndARebuildShowTheNewMapInANewWindow) {
+    // The new window may take the old one's address: the old one is watched until it is gone.
+    const auto nextWindow = [this](CPresetBrowserWindow* current) {
+        const juce::Component::SafePointer<CPresetBrowserWindow> before(current);
+        while (handler->getWindow() == nullptr || before.getComponent() != nullptr)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        return &handler->getWindow()->getBrowser();
+    };
     click();
-    CPresetBrowser* browser = &handler->getWindow()->getBrowser();
-    // No cache yet: an empty map.
-    EXPECT_TRUE(browser->getMap().getRecords().empty());
-
     const juce::Component::SafePointer<CPresetBrowserWindow> first(handler->getWindow());
+    ASSERT_NE(first.getComponent(), nullptr);
+    EXPECT_TRUE(first->getBrowser().isRebuilding()) << "no cache: the map is built on opening";
+    EXPECT_TRUE(first->getBrowser().getMap().getRecords().empty());
+    CPresetBrowser* browser = nextWindow(first.getComponent());
+    deliverMessages();
+    EXPECT_EQ(first.getComponent(), nullptr);
+    EXPECT_TRUE(handler->getWindow()->isVisible());
+    EXPECT_FALSE(browser->isRebuilding());
+    EXPECT_EQ(browser->getMap().getRecords().size(), 17u);
+    EXPECT_TRUE(modal.alerts.empty());
+
+    CPresetBrowserWindow* second = handler->getWindow();
     modal.answerMenu(1);
     modal.answerOkCancel(true);
     juce::Component& map = browser->getMap();
@@ -449,21 +481,14 @@ TEST_F(OpenMapTest, ARebuildClosesTheWindowAndTheNextOpeningShowsTheNewMap) {
                                    juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f,
                                    0.0f, 0.0f, &map, &map, juce::Time::getCurrentTime(), {10.0f, 10.0f},
                                    juce::Time::getCurrentTime(), 1, false));
-    // Gone from the handler at once, deleted once the click has been handled.
-    EXPECT_EQ(handler->getWindow(), nullptr);
-    ASSERT_NE(first.getComponent(), nullptr);
-    EXPECT_FALSE(first->isVisible());
-    deliverMessages();
-    EXPECT_EQ(first.getComponent(), nullptr);
-
-    click();
-    ASSERT_NE(handler->getWindow(), nullptr);
-    CPresetBrowser& reopened = handler->getWindow()->getBrowser();
+    EXPECT_TRUE(browser->isRebuilding());
+    CPresetBrowser& rebuilt = *nextWindow(second);
     PresetMapRecords cached;
     ASSERT_EQ(readPresetMapCache(library.adapter->getCacheFilePath(), cached), PresetCacheRead::kRead);
     ASSERT_FALSE(cached.empty());
-    EXPECT_EQ(reopened.getMap().getRecords(), cached);
-    EXPECT_TRUE(reopened.getMap().hasBackground());
+    EXPECT_EQ(rebuilt.getMap().getRecords(), cached);
+    EXPECT_TRUE(rebuilt.getMap().hasBackground());
+    CPresetBrowser& reopened = rebuilt;
     // Each point at its place, moved in where it would stick out past the map's edge.
     for (size_t n = 0; n < cached.size(); ++n) {
         const PresetMapButton& point = *reopened.getMap().getPoint(n);

@@ -159,6 +159,7 @@ class SelectionLog : public IPresetSelector {
 public:
     void setCurrentRecord(const PresetMapRecord* record) override { selected.push_back(record); }
     void closeBrowser() override {}
+    void rebuildMap() override {}
     std::vector<const PresetMapRecord*> selected;
 };
 

@@ -67,6 +67,7 @@ protected:
         ++closes;
         view.reset();
     }
+    void rebuildMap() override { ++rebuilds; }
 
     testing::TempFolder temp;
     testing::FakeSoundmapSupport support{temp.root()};
@@ -74,6 +75,7 @@ protected:
     std::unique_ptr<CPresetMapComponent> view;
     std::vector<const PresetMapRecord*> selected;
     int closes = 0;
+    int rebuilds = 0;
 };
 
 TEST_F(MapViewTest, PointsTakeTheirPlaceShapeAndTooltipFromTheCache) {
@@ -207,7 +209,7 @@ TEST_F(MapViewTest, AClickOnAPointSelectsItsPatchOnceTheBrowserListens) {
     EXPECT_EQ(selected[0]->key, 2);
 }
 
-TEST_F(MapViewTest, ARebuildWritesTheMapThenTheBrowserDeletesTheView) {
+TEST_F(MapViewTest, ARebuildIsAskedOfTheBrowserAfterAQuestionThatSaysHowLongItTakes) {
     makeView();
     // Dismissed menu, then cancelled question: nothing happens.
     modal.answerMenu(0);
@@ -215,23 +217,17 @@ TEST_F(MapViewTest, ARebuildWritesTheMapThenTheBrowserDeletesTheView) {
     modal.answerMenu(1);
     modal.answerOkCancel(false);
     view->offerRebuild();
-    EXPECT_TRUE(support.loads.empty());
-    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(rebuilds, 0);
     ASSERT_EQ(modal.alerts.size(), 1u);
     EXPECT_EQ(modal.alerts[0].title, "Rebuild Preset Map");
+    EXPECT_TRUE(modal.alerts[0].message.contains("With 5 presets this takes a few seconds")) << modal.alerts[0].message;
 
-    support.cacheFile().deleteFile();
     modal.answerMenu(1);
     modal.answerOkCancel(true);
-    const juce::Component::SafePointer<CPresetMapComponent> watched(view.get());
     view->offerRebuild();
-    EXPECT_EQ(closes, 1);
-    EXPECT_EQ(watched.getComponent(), nullptr);
-    EXPECT_EQ(support.loads.size(), 5u);
-    PresetMapRecords rebuilt;
-    EXPECT_EQ(readPresetMapCache(support.getCacheFilePath(), rebuilt), PresetCacheRead::kRead);
-    EXPECT_EQ(rebuilt.size(), 5u);
-    EXPECT_TRUE(support.backgroundFile().existsAsFile());
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(closes, 0) << "the view stays until the new map is written";
+    EXPECT_TRUE(support.loads.empty());
 }
 
 class SelectorMessages : public juce::ChangeListener {

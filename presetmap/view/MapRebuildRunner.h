@@ -1,0 +1,74 @@
+// A rebuild of the map on a worker thread, shown in the "busy..." window: the stage, a progress bar and
+// "Cancel". The message thread only looks at the run, every tenth of a second, and never waits for it: the
+// program stays responsive and playable while thousands of patches are read and placed.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "presetmap/PresetMapBuilder.h"
+
+namespace corvex {
+
+class ISoundmapSupportBase;
+
+class MapRebuildRunner : private juce::Timer, private juce::Button::Listener {
+public:
+    static constexpr const char* kTitle = "busy...";
+    static constexpr int kPollMs = 100;
+
+    // Hears the end of the run on the message thread; it may delete the runner.
+    using Finished = std::function<void(PresetMapBuilder::Outcome outcome, const juce::String& failure)>;
+
+    // Message thread: takes the library as it is now, shows the window and starts the worker. Without the
+    // background only the cache is written. The support must outlive the runner.
+    MapRebuildRunner(ISoundmapSupportBase& support, const MapWeights& weights, bool withBackground, Finished finished);
+    // Asks the run to stop and, should it still be under way, waits for it to see that: it looks before each
+    // patch and between stages, so this costs at most the placing of a library.
+    ~MapRebuildRunner() override;
+
+    bool isRunning() const { return !reported_; }
+    // "Cancel": the run stops at its next look; the map files stay as they were.
+    void cancel();
+
+    juce::Component& getWindow();
+    juce::Button& getCancelButton() { return cancel_; }
+    juce::String getStatusText() const { return status_.getText(); }
+    double getShownProgress() const { return shownProgress_; }
+
+private:
+    struct Progress : PresetMapBuildProgress {
+        void setProgress(double progress) override { value.store(progress); }
+        void setStatusMessage(const juce::String& text) override;
+        bool threadShouldExit() override { return stop.load(); }
+        juce::String text();
+
+        std::atomic<double> value{0.0};
+        std::atomic<bool> stop{false};
+        std::mutex lock;
+        juce::String message;
+    };
+    class Window;
+
+    void timerCallback() override;
+    void buttonClicked(juce::Button* button) override;
+
+    Progress progress_;
+    std::unique_ptr<PresetMapBuilder> builder_;
+    Finished finished_;
+    std::atomic<bool> done_{false};
+    bool reported_ = false;
+    double shownProgress_ = 0.0;
+    juce::Label status_;
+    juce::ProgressBar bar_{shownProgress_};
+    juce::TextButton cancel_{"Cancel"};
+    std::unique_ptr<Window> window_;
+    std::thread worker_;
+};
+
+} // namespace corvex
