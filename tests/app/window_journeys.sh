@@ -108,3 +108,23 @@ answer_ok() {
 answer_ok '^Save Patch As' 260 290
 await 20 "the patch \"Journey Pad\" on disk" saved_patch "Journey Pad"
 echo "saved: $(grep -rla --include='*.cvm' 'Journey Pad' "$settings/User")"
+
+# 2. The LCD opened (the window moves up to stay on the 1000-pixel screen), and the new patch, the current one,
+#    deleted from its patch page.
+click_editor 957 12
+on_screen() { eval "$(xdotool getwindowgeometry --shell "$main")"; [ "$HEIGHT" -gt 700 ] && [ $((Y + HEIGHT)) -le 1000 ]; }
+await 20 "the window, grown by the LCD, to lie wholly on the screen" on_screen
+xprop -id "$main" WM_NORMAL_HINTS | grep -q "program specified maximum size: $WIDTH by $HEIGHT" ||
+    fail "the window's size hints do not give its size $WIDTH x $HEIGHT as its maximum"
+# The front panel slides down to uncover the LCD; the page is clicked once the picture holds still.
+# The LCD part of the window only: the front panel may blink while sound plays.
+picture() { import -window "$main" -crop 1000x150+8+130 rgb:- 2>/dev/null | md5sum; }
+still() { local a b; a=$(picture); sleep 0.2; b=$(picture); [ "$a" = "$b" ]; }
+await 20 "the front panel to finish its slide" still
+click_editor 875 158
+await 20 "the \"Delete Patch or Project\" dialog" window_named '^Delete Patch or Project'
+delete=$(window_named '^Delete Patch or Project')
+await 10 "the delete dialog to take the keyboard focus" focused_is "$delete"
+answer_ok '^Delete Patch or Project' 128 198
+await 20 "the patch \"Journey Pad\" to leave the disk" bash -c "! grep -rlaq --include='*.cvm' 'Journey Pad' '$settings/User'"
+echo "deleted"
