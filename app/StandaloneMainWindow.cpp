@@ -1,10 +1,12 @@
 #include "app/StandaloneMainWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
 #include "app/StandaloneAudioPreferences.h"
 #include "app/StandalonePrefs.h"
+#include "app/WindowSizeHints.h"
 #include "presetmap/view/CorvanOpenMapActionHandler.h"
 #include "presets/CorvanPresetServices.h"
 
@@ -55,6 +57,7 @@ StandaloneMainWindow::StandaloneMainWindow(const juce::String& title, const Morv
         setTopLeftPosition(area.getX() + area.getWidth() / 2 - getWidth() / 2,
                            area.getY() + area.getHeight() / 2 - getHeight() / 2);
     }
+    keepOnScreen();
     setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
     setVisible(true);
 }
@@ -117,6 +120,46 @@ void StandaloneMainWindow::menuItemSelected(int itemId, int) {
 }
 
 void StandaloneMainWindow::closeButtonPressed() { menuItemSelected(kQuitItem, 0); }
+
+juce::Rectangle<int> StandaloneMainWindow::placeOnScreen(juce::Rectangle<int> window, juce::Rectangle<int> screen) {
+    if (screen.isEmpty()) return window;
+    const int x = std::max(screen.getX(), std::min(window.getX(), screen.getRight() - window.getWidth()));
+    const int y = std::max(screen.getY(), std::min(window.getY(), screen.getBottom() - window.getHeight()));
+    return window.withPosition(x, y);
+}
+
+void StandaloneMainWindow::keepOnScreen() {
+    const juce::Displays::Display* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect(getBounds());
+    if (display == nullptr) return;
+    const juce::Rectangle<int> placed = placeOnScreen(getBounds(), display->userArea);
+    if (placed != getBounds()) setBounds(placed);
+}
+
+void StandaloneMainWindow::fixSizeHints() {
+    if (juce::ComponentPeer* peer = getPeer()) windowhints::fixSize(*peer, getBounds());
+}
+
+void StandaloneMainWindow::childBoundsChanged(juce::Component* child) {
+    juce::DocumentWindow::childBoundsChanged(child);
+    keepOnScreen();
+}
+
+void StandaloneMainWindow::moved() {
+    juce::DocumentWindow::moved();
+    fixSizeHints();
+}
+
+void StandaloneMainWindow::resized() {
+    juce::DocumentWindow::resized();
+    fixSizeHints();
+}
+
+// The library places the window again, and writes its hints anew, when it paints after a pause; the hints are
+// stated again after every paint, which costs one request that needs no answer.
+void StandaloneMainWindow::paintOverChildren(juce::Graphics& g) {
+    juce::DocumentWindow::paintOverChildren(g);
+    fixSizeHints();
+}
 
 void StandaloneMainWindow::showAudioPreferences() {
     for (juce::AudioIODeviceType* type : deviceManager_.getAvailableDeviceTypes()) type->scanForDevices();

@@ -28,6 +28,11 @@ public:
     juce::PopupMenu getMenuForIndex(int index, const juce::String& name) override;
     void menuItemSelected(int itemId, int topLevelMenuIndex) override;
     void closeButtonPressed() override;
+    // The editor grows when the LCD opens: the window follows, and moves up as far as it must to stay whole.
+    void childBoundsChanged(juce::Component* child) override;
+    void moved() override;
+    void resized() override;
+    void paintOverChildren(juce::Graphics& g) override;
 
     // Runs the modal "Audio Preferences" dialog; "standalone.prefs" is written when it closes.
     void showAudioPreferences();
@@ -39,10 +44,15 @@ public:
     juce::String getDeviceError() const { return deviceError_; }
     // The title while no device is open: the window's own way of saying why nothing is heard.
     static juce::String titleWithoutDevice(const juce::String& title);
+    // The window moved as little as it takes to lie within the screen's area; one larger than the area keeps
+    // its title bar in it, at the area's top left.
+    static juce::Rectangle<int> placeOnScreen(juce::Rectangle<int> window, juce::Rectangle<int> screen);
 
 private:
     void openDevice();
     void showDeviceState();
+    void keepOnScreen();
+    void fixSizeHints();
 
     const MorvaneFindFolder& folder_;
     AudioFilterStreamingDeviceManager deviceManager_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/ModalCalls.h"
 #include "presets/MorvanePresetFilterManager.h"
 #include "widgets/CorvanLookAndFeel.h"
 
@@ -266,6 +267,8 @@ void CorvanTemplatePanel::buttonClicked(juce::Button* button) {
 }
 
 void CorvanTemplatePanel::comboBoxChanged(juce::ComboBox* box) {
+    // The key's menu has just closed: what it covered is painted before the lists change.
+    deliverWaitingWindowEvents();
     if (filters_ == nullptr) return;
     const int i = box == &keyBoxes_[0] ? 0 : 1;
     const juce::String key = box->getText();

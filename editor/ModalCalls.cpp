@@ -1,16 +1,25 @@
+// Built without the editor's precompiled header: the library's X11 declarations are only read when asked for
+// before its first header.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "editor/ModalCalls.h"
 
 #include <memory>
 
+#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
 namespace corvex {
+
+namespace {
+// Where every dialog opens, unless that would leave part of it off the screen.
+constexpr int kDialogX = 400;
+constexpr int kDialogY = 400;
+} // namespace
 
 void JuceModalCalls::runDialog(MVModalDialogPanel& panel, const juce::String& title, int width, int height) {
     auto window = std::make_unique<MVModalDialog>(title);
-    window->setBounds(400, 400, width, height);
-    window->setAlwaysOnTop(true);
     window->setContentNonOwned(&panel, false);
     panel.dialogWindow = window.get();
-    window->toFront(true);
+    window->showOnDesktop({kDialogX, kDialogY, width, height});
     window->runModalLoop();
     // The panel outlives the window; it must not end a loop that is gone.
     window->clearContentComponent();
@@ -46,7 +55,16 @@ std::optional<juce::File> JuceModalCalls::chooseFileToOpen(const juce::String& t
 
 int JuceModalCalls::showMenu(const juce::PopupMenu& menu) {
     juce::PopupMenu shown(menu);
-    return shown.show();
+    const int chosen = shown.show();
+    deliverWaitingWindowEvents();
+    return chosen;
+}
+
+void deliverWaitingWindowEvents() {
+    juce::XWindowSystem* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    if (system == nullptr || system->getDisplay() == nullptr) return;
+    juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(
+        juce::X11Symbols::getInstance()->xConnectionNumber(system->getDisplay()));
 }
 
 } // namespace corvex

@@ -34,6 +34,13 @@ public:
     virtual int showMenu(const juce::PopupMenu& menu) = 0;
 };
 
+// A menu's window, when a choice ends it, is destroyed with a round trip to the X server, which reads the
+// server's answer into the library's event queue: among it the notices that the windows below must paint
+// what the menu covered. The library only looks at that queue when the connection has more to read, so
+// without this the menu's picture would stay on the panel until the pointer moved. Called after every menu
+// closes; harmless at any other time.
+void deliverWaitingWindowEvents();
+
 // The real thing: JUCE's modal loops.
 class JuceModalCalls : public ModalCalls {
 public:

@@ -176,6 +176,8 @@ void CorvanToolbar::stepPreset(int delta) {
 }
 
 void CorvanToolbar::comboBoxChanged(juce::ComboBox* box) {
+    // The list's menu has just closed: what it covered is painted before the patch loads.
+    deliverWaitingWindowEvents();
     if (box != presetCombo_ || patches_ == nullptr) return;
     MorvanePreset* chosen = patches_->getPreset(presetCombo_->getSelectedItemIndex());
     if (chosen != nullptr && chosen != patches_->getCurrentPreset()) patches_->setCurrentPreset(chosen, false);

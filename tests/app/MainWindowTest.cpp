@@ -19,7 +19,10 @@
 #include "editor/toolbar/CorvanToolbar.h"
 #include "presets/CorvanMultiFilterManager.h"
 #include "presets/MorvanePreset.h"
+#include "tests/editor/RealDialogDriver.h"
+#include "tests/editor/XWindowFacts.h"
 #include "tests/support/FakeGui.h"
+#include "tests/support/Snapshots.h"
 
 namespace corvex {
 namespace {
@@ -281,6 +284,152 @@ TEST(Application, QuitAndTheCloseButtonAskToQuitAndShutdownClosesTheWindow) {
     EXPECT_TRUE(MorvaneFindFolder::getInstance().getMidiPrefsFile().existsAsFile());
     EXPECT_TRUE(MorvaneFindFolder::getInstance().getMidiPrefsFile().isAChildOf(config));
     config.deleteRecursively();
+}
+
+TEST_F(MainWindowTest, AWindowThatWouldRunOffTheScreenMovesAsLittleAsItMust) {
+    const juce::Rectangle<int> screen(0, 0, 1280, 1000);
+    struct Case {
+        const char* name;
+        juce::Rectangle<int> window;
+        juce::Rectangle<int> area;
+        juce::Point<int> placed;
+    };
+    const Case cases[] = {
+        {"inside stays", {100, 200, 1016, 540}, screen, {100, 200}},
+        {"the LCD opened below the bottom", {132, 230, 1016, 790}, screen, {132, 210}},
+        {"past the right edge", {400, 10, 1016, 540}, screen, {264, 10}},
+        {"above and left of the screen", {-30, -50, 1016, 540}, screen, {0, 0}},
+        {"taller than the screen keeps its title bar", {100, 300, 1016, 790}, {0, 0, 1280, 700}, {100, 0}},
+        {"a panel at the top of the screen", {100, 0, 1016, 540}, {0, 30, 1280, 970}, {100, 30}},
+        {"a second screen to the right", {1900, 600, 1016, 540}, {1280, 0, 1920, 1080}, {1900, 540}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const juce::Rectangle<int> placed = StandaloneMainWindow::placeOnScreen(c.window, c.area);
+        EXPECT_EQ(placed.getPosition(), c.placed);
+        EXPECT_EQ(placed.getWidth(), c.window.getWidth());
+        EXPECT_EQ(placed.getHeight(), c.window.getHeight());
+    }
+}
+
+// A window manager reads the size hints from the X server; the window's fixed size must be both its minimum
+// and its maximum there, with the LCD shut and open, and the grown window must stay on the screen.
+TEST_F(MainWindowTest, TheWindowStatesItsFixedSizeAndStaysOnTheScreenWhenTheLcdOpens) {
+    if (!xwindow::available()) GTEST_SKIP() << "no X server";
+    auto window = openWindow(false);
+    ASSERT_NE(window->getEditor(), nullptr);
+    const auto limitsNow = [&window] {
+        juce::ComponentPeer* peer = window->getPeer();
+        return peer != nullptr ? xwindow::sizeLimits(reinterpret_cast<xwindow::Id>(peer->getNativeHandle()))
+                               : xwindow::SizeLimits{};
+    };
+    // The hints travel on the library's own connection; this one sees them once the server has them.
+    const auto settledLimits = [&](int w, int h) {
+        const xwindow::SizeLimits wanted{w, h, w, h};
+        for (int tries = 0; tries < 250 && !(limitsNow() == wanted); ++tries)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        return limitsNow();
+    };
+    for (const bool lcd : {false, true, false}) {
+        SCOPED_TRACE(lcd ? "LCD open" : "LCD shut");
+        window->getEditor()->setLcdShown(lcd);
+        // The slide ends in its own time; the window's size follows the editor's.
+        CorvanAudioFilterEditor& editor = *window->getEditor();
+        for (int tries = 0; tries < 250 && editor.getAnimator().isAnimating(&editor.getControlPanel()); ++tries)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        const int editorHeight = lcd ? CorvanAudioFilterEditor::kOpenHeight : CorvanAudioFilterEditor::kClosedHeight;
+        EXPECT_EQ(window->getEditor()->getHeight(), editorHeight);
+        EXPECT_GT(window->getHeight(), editorHeight);
+        const xwindow::SizeLimits limits = settledLimits(window->getWidth(), window->getHeight());
+        EXPECT_EQ(limits.minWidth, window->getWidth());
+        EXPECT_EQ(limits.minHeight, window->getHeight());
+        EXPECT_EQ(limits.maxWidth, window->getWidth());
+        EXPECT_EQ(limits.maxHeight, window->getHeight());
+        const juce::Displays::Display* display =
+            juce::Desktop::getInstance().getDisplays().getDisplayForRect(window->getScreenBounds());
+        ASSERT_NE(display, nullptr);
+        EXPECT_TRUE(display->userArea.contains(window->getScreenBounds()))
+            << window->getScreenBounds().toString() << " on " << display->userArea.toString();
+    }
+}
+
+// The real pointer opens the toolbar's patch list and chooses a patch; once the patch plays, what the X server
+// shows of the window must be what the window paints when asked to paint itself whole: nothing of the menu
+// may stay behind. Runs on an X server of its own (see CMakeLists.txt).
+class RealModalMainWindowTest : public MainWindowTest {};
+
+TEST_F(RealModalMainWindowTest, ChoosingAPatchFromTheToolbarsListLeavesNothingOfTheMenuBehind) {
+    if (!xwindow::available()) GTEST_SKIP() << "no X server";
+    auto window = openWindow(false);
+    ASSERT_NE(window->getEditor(), nullptr);
+    window->toFront(true);
+    auto* mm = juce::MessageManager::getInstance();
+    const auto settle = [mm] {
+        for (int i = 0; i < 10; ++i) mm->runDispatchLoopUntil(30);
+    };
+    settle();
+    CorvanMultiFilterManager& patches = *window->getFilter().getPatchFilterManager();
+    MorvanePreset* first = patches.getCurrentPreset();
+    ASSERT_NE(first, nullptr);
+
+    juce::ComboBox& list = window->getEditor()->getToolbar().getPresetCombo();
+    const juce::Point<int> box = list.getScreenBounds().getCentre();
+    ASSERT_TRUE(xdotool({"mousemove", juce::String(box.x), juce::String(box.y), "click", "1"}));
+    juce::Component* menu = nullptr;
+    for (int tries = 0; tries < 250 && menu == nullptr; ++tries) {
+        mm->runDispatchLoopUntil(20);
+        menu = juce::Component::getCurrentlyModalComponent();
+    }
+    ASSERT_NE(menu, nullptr) << "the patch list opened no menu";
+    settle();
+    // A row a few below the top, which names another patch than the one playing.
+    const juce::Rectangle<int> shown = menu->getScreenBounds();
+    const juce::Point<int> row(shown.getX() + shown.getWidth() / 3, shown.getY() + shown.getHeight() / 3);
+    ASSERT_TRUE(xdotool({"mousemove", juce::String(row.x), juce::String(row.y), "click", "1"}));
+    for (int tries = 0; tries < 250 && (patches.getCurrentPreset() == first ||
+                                        juce::Component::getCurrentlyModalComponent() != nullptr);
+         ++tries)
+        mm->runDispatchLoopUntil(20);
+    ASSERT_NE(patches.getCurrentPreset(), first) << "the choice loaded no patch";
+    settle();
+
+    juce::ComponentPeer* peer = window->getPeer();
+    ASSERT_NE(peer, nullptr);
+    const auto id = reinterpret_cast<xwindow::Id>(peer->getNativeHandle());
+    const std::vector<unsigned long> seen = xwindow::pixels(id, window->getWidth(), window->getHeight());
+    window->repaint();
+    settle();
+    const std::vector<unsigned long> repainted = xwindow::pixels(id, window->getWidth(), window->getHeight());
+    ASSERT_EQ(seen.size(), repainted.size());
+    ASSERT_FALSE(seen.empty());
+    int differing = 0;
+    juce::Rectangle<int> where;
+    // A region painted alone and the same painted whole may differ by a few levels where an edge is smoothed
+    // across the region's border; anything of a menu left behind differs by far more.
+    const auto apart = [](unsigned long a, unsigned long b) {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+        return most > 32;
+    };
+    for (size_t i = 0; i < seen.size(); ++i)
+        if (apart(seen[i], repainted[i])) {
+            ++differing;
+            const int x = static_cast<int>(i % static_cast<size_t>(window->getWidth()));
+            const int y = static_cast<int>(i / static_cast<size_t>(window->getWidth()));
+            where = where.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : where.getUnion({x, y, 1, 1});
+        }
+    if (differing > 0) {
+        // What the player saw, for a person to look at.
+        juce::Image shownImage(juce::Image::RGB, window->getWidth(), window->getHeight(), false);
+        for (int y = 0; y < window->getHeight(); ++y)
+            for (int x = 0; x < window->getWidth(); ++x)
+                shownImage.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(
+                                                 seen[static_cast<size_t>(y * window->getWidth() + x)] | 0xff000000u)));
+        EXPECT_TRUE(keepSnapshot(shownImage, "menu-remnant.png"));
+    }
+    EXPECT_EQ(differing, 0) << "stale pixels within " << where.toString();
 }
 
 } // namespace
