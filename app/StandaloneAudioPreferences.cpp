@@ -26,7 +26,7 @@ StandaloneAudioPreferences::~StandaloneAudioPreferences() {
 }
 
 void StandaloneAudioPreferences::closeButtonPressed() {
-    savePreferences();
+    saveFailed_ = !savePreferences();
     setVisible(false);
     exitModalState(0);
 }

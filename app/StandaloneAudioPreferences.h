@@ -19,10 +19,13 @@ public:
     void closeButtonPressed() override;
     // The device state as "standalone.prefs"; a failed write is reported on stderr.
     bool savePreferences();
+    // The last closing could not write "standalone.prefs": the main window says so.
+    bool saveFailed() const { return saveFailed_; }
 
 private:
     juce::AudioDeviceManager& deviceManager_;
     const juce::File prefsFile_;
+    bool saveFailed_ = false;
 };
 
 } // namespace corvex

@@ -60,6 +60,8 @@ StandaloneMainWindow::StandaloneMainWindow(const juce::String& title, const Morv
     keepOnScreen();
     setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
     setVisible(true);
+    // A "midi.prefs" set aside at start: the player learns why the MIDI settings start afresh.
+    if (filter_->settingsNotice().isNotEmpty()) tellSettingsProblem(filter_->settingsNotice() + ".");
 }
 
 StandaloneMainWindow::~StandaloneMainWindow() {
@@ -93,6 +95,11 @@ void StandaloneMainWindow::openDevice() {
     if (!deviceError_.endsWithChar('.')) deviceError_ << '.';
     std::cerr << deviceError_ << "\n";
     showDeviceState();
+}
+
+void StandaloneMainWindow::tellSettingsProblem(const juce::String& text) {
+    std::cerr << text << "\n";
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Settings", text, "OK", this);
 }
 
 juce::String StandaloneMainWindow::titleWithoutDevice(const juce::String& title) {
@@ -166,6 +173,8 @@ void StandaloneMainWindow::showAudioPreferences() {
     auto dialog = std::make_unique<StandaloneAudioPreferences>(deviceManager_, folder_.getStandalonePrefsFile());
     dialog->setVisible(true);
     dialog->runModalLoop();
+    if (dialog->saveFailed())
+        tellSettingsProblem("The audio settings could not be saved: \"standalone.prefs\" keeps the ones saved before.");
     // A device chosen in the dialog clears the message shown while none could be opened.
     if (deviceManager_.getCurrentAudioDevice() != nullptr && deviceError_.isNotEmpty()) {
         deviceError_.clear();

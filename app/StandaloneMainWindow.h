@@ -51,6 +51,8 @@ public:
 private:
     void openDevice();
     void showDeviceState();
+    // A settings file that could not be read or written, said in an alert over the window and on stderr.
+    void tellSettingsProblem(const juce::String& text);
     void keepOnScreen();
     void fixSizeHints();
 

@@ -186,6 +186,41 @@ TEST_F(MainWindowTest, ClosingWhileTheDeviceThreadPlaysStopsCleanly) {
 }
 
 // Closing the dialog writes the device state, and its end writes the same again; the next start opens it.
+// A "midi.prefs" that cannot be read is set aside at start, and the window says so over itself, not only on
+// stderr.
+TEST_F(MainWindowTest, AnUnreadableMidiPrefsIsSaidInTheWindow) {
+    ASSERT_TRUE(folder.getMidiPrefsFile().getParentDirectory().createDirectory());
+    ASSERT_TRUE(folder.getMidiPrefsFile().replaceWithText("<MorvaneMidiMapping channel=\"3\"><CC"));
+    // The alert's title; its text is echoed on stderr, where the test reads it.
+    const auto alertShown = [] {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                if (alert->isShowing()) return alert->getName();
+        return juce::String();
+    };
+    ::testing::internal::CaptureStderr();
+    auto window = openWindow(true);
+    juce::String message;
+    for (int i = 0; i < 100 && message.isEmpty(); ++i) {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        message = alertShown();
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(message, "Settings");
+    EXPECT_NE(said.find("could not be read: it is kept as \"midi.prefs.unreadable\""), std::string::npos) << said;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
+            alert->exitModalState(0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+
+    // Without a damaged file no alert comes.
+    window.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    auto calm = openWindow(true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_TRUE(alertShown().isEmpty());
+}
+
 TEST_F(MainWindowTest, ThePreferencesDialogKeepsTheChosenDeviceForTheNextStart) {
     auto window = openWindow(true);
     const juce::File prefs = folder.getStandalonePrefsFile();
