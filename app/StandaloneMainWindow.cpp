@@ -7,6 +7,7 @@
 #include "app/StandaloneAudioPreferences.h"
 #include "app/StandalonePrefs.h"
 #include "app/WindowSizeHints.h"
+#include "instrument/MorvaneFindFolder.h"
 #include "presetmap/view/CorvanOpenMapActionHandler.h"
 #include "presets/CorvanPresetServices.h"
 
@@ -79,7 +80,8 @@ StandaloneMainWindow::~StandaloneMainWindow() {
 }
 
 void StandaloneMainWindow::openDevice() {
-    const std::unique_ptr<juce::XmlElement> saved = readStandalonePrefs(folder_.getStandalonePrefsFile());
+    bool refused = false;
+    const std::unique_ptr<juce::XmlElement> saved = readStandalonePrefs(folder_.getStandalonePrefsFile(), &refused);
     juce::AudioDeviceManager::AudioDeviceSetup preferred;
     preferred.sampleRate = kPreferredSampleRate;
     const juce::String error = deviceManager_.initialise(0, 2, saved.get(), true, {}, saved ? nullptr : &preferred);
@@ -87,6 +89,7 @@ void StandaloneMainWindow::openDevice() {
     if (saved == nullptr)
         for (const juce::MidiDeviceInfo& input : juce::MidiInput::getAvailableDevices())
             deviceManager_.setMidiInputDeviceEnabled(input.identifier, true);
+    if (refused) setAsideStandalonePrefs();
     if (deviceManager_.getCurrentAudioDevice() != nullptr) return;
 
     deviceError_ = "No audio device could be opened: " +
@@ -95,6 +98,21 @@ void StandaloneMainWindow::openDevice() {
     if (!deviceError_.endsWithChar('.')) deviceError_ << '.';
     std::cerr << deviceError_ << "\n";
     showDeviceState();
+}
+
+// The user's bytes move aside under a name of their own and the device opened now is saved in their place, so
+// a damaged file is neither lost nor met again at every start.
+void StandaloneMainWindow::setAsideStandalonePrefs() {
+    const juce::File prefs = folder_.getStandalonePrefsFile();
+    const juce::File aside = setAsideUnreadable(prefs);
+    if (aside == juce::File()) {
+        tellSettingsProblem("\"standalone.prefs\" could not be read and is left as it is: the default audio device is used.");
+        return;
+    }
+    const std::unique_ptr<juce::XmlElement> state = deviceManager_.createStateXml();
+    writeStandalonePrefs(prefs, state.get());
+    tellSettingsProblem("\"standalone.prefs\" could not be read: it is kept as \"" + aside.getFileName() +
+                        "\" and the audio settings are saved afresh.");
 }
 
 void StandaloneMainWindow::tellSettingsProblem(const juce::String& text) {

@@ -53,6 +53,7 @@ private:
     void showDeviceState();
     // A settings file that could not be read or written, said in an alert over the window and on stderr.
     void tellSettingsProblem(const juce::String& text);
+    void setAsideStandalonePrefs();
     void keepOnScreen();
     void fixSizeHints();
 

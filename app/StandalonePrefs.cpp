@@ -69,24 +69,26 @@ std::unique_ptr<juce::XmlElement> toJuceElement(const pugi::xml_node& node, int 
 }
 } // namespace
 
-std::unique_ptr<juce::XmlElement> readStandalonePrefs(const juce::File& file) {
+std::unique_ptr<juce::XmlElement> readStandalonePrefs(const juce::File& file, bool* refused) {
+    bool ignored = false;
+    bool& unusable = refused != nullptr ? *refused : ignored;
+    unusable = false;
+    const auto refuseFile = [&](const char* why) -> std::nullptr_t {
+        warn(file, why);
+        unusable = true;
+        return nullptr;
+    };
     // A FIFO or a device named like the file would hold the start up or feed it without end.
     const FileRead read = readRegularFile(file, kMaxFileBytes);
     if (read.status != FileRead::kRead) {
         if (read.status != FileRead::kMissing)
-            warn(file, (juce::String("it ") + whyUnread(read.status)).toRawUTF8());
+            return refuseFile((juce::String("it ") + whyUnread(read.status)).toRawUTF8());
         return nullptr;
     }
     pugi::xml_document document;
-    if (!document.load_buffer(read.bytes.getData(), read.bytes.getSize())) {
-        warn(file, "not readable XML");
-        return nullptr;
-    }
+    if (!document.load_buffer(read.bytes.getData(), read.bytes.getSize())) return refuseFile("not readable XML");
     const pugi::xml_node root = document.document_element();
-    if (std::string(root.name()) != kRootTag) {
-        warn(file, "not a preferences file of this program");
-        return nullptr;
-    }
+    if (std::string(root.name()) != kRootTag) return refuseFile("not a preferences file of this program");
     // The last "Audio" child wins, as it did when several were written.
     pugi::xml_node audio;
     for (const pugi::xml_node& child : root.children(kAudioTag)) audio = child;
@@ -94,7 +96,7 @@ std::unique_ptr<juce::XmlElement> readStandalonePrefs(const juce::File& file) {
     if (!audio || state.type() != pugi::node_element) return nullptr;
     Conversion conversion;
     std::unique_ptr<juce::XmlElement> converted = toJuceElement(state, 1, conversion);
-    if (converted == nullptr) warn(file, conversion.refusal);
+    if (converted == nullptr) return refuseFile(conversion.refusal);
     return converted;
 }
 

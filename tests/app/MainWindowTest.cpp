@@ -14,6 +14,7 @@
 #include "app/QuitSignals.h"
 #include "app/StandaloneAudioPreferences.h"
 #include "app/StandaloneMainWindow.h"
+#include "app/StandalonePrefs.h"
 #include "tests/app/StreamerTestSupport.h"
 #include "editor/CorvanControlPanel.h"
 #include "editor/toolbar/CorvanToolbar.h"
@@ -163,11 +164,24 @@ TEST_F(MainWindowTest, ASavedDeviceStateIsUsedAndAForeignFileIsNot) {
     EXPECT_TRUE(window->getDeviceError().isEmpty());
     window.reset();
 
+    // A file that is not ours is set aside whole, and the device that opened instead is saved in its place.
     ASSERT_TRUE(folder.getStandalonePrefsFile().replaceWithText("<SomethingElse/>"));
+    ::testing::internal::CaptureStderr();
     window = openWindow(true);
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_TRUE(window->getDeviceError().isEmpty()) << "the default device opens instead";
+    EXPECT_NE(said.find("it is kept as \"standalone.prefs.unreadable\""), std::string::npos) << said;
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
+            alert->exitModalState(0);
     window.reset();
-    EXPECT_EQ(folder.getStandalonePrefsFile().loadFileAsString(), "<SomethingElse/>") << "never written at exit";
+    EXPECT_EQ(folder.getSettingsFolder().getChildFile("standalone.prefs.unreadable").loadFileAsString(),
+              "<SomethingElse/>");
+    // Written afresh: ours again (the default device leaves no state of its own to keep).
+    bool refused = true;
+    readStandalonePrefs(folder.getStandalonePrefsFile(), &refused);
+    EXPECT_TRUE(folder.getStandalonePrefsFile().existsAsFile());
+    EXPECT_FALSE(refused);
 }
 
 // Quitting while the device's thread plays, as the program does: the window takes the streamer off the device
