@@ -27,7 +27,8 @@ void CorvanMultiPanel::initialise(CorvanMultiFilterManager* patches) {
 
 void CorvanMultiPanel::newPreset() {
     if (patches_ == nullptr) return;
-    giveColumnValues(patches_->createNewPreset(1));
+    MorvanePreset* created = patches_->createNewPreset(1);
+    if (savereport::tellNew(calls_, *patches_, created)) giveColumnValues(created);
 }
 
 void CorvanMultiPanel::save() {

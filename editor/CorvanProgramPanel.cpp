@@ -35,7 +35,9 @@ void CorvanProgramPanel::initialise(MorvanePresetFilterManager* programs, Corvan
 }
 
 void CorvanProgramPanel::newPreset() {
-    if (filters_ != nullptr) giveColumnValues(filters_->createNewPreset(1));
+    if (filters_ == nullptr) return;
+    MorvanePreset* created = filters_->createNewPreset(1);
+    if (savereport::tellNew(calls_, *filters_, created)) giveColumnValues(created);
 }
 
 void CorvanProgramPanel::save() {

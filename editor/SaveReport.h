@@ -9,6 +9,7 @@ namespace corvex {
 
 class ModalCalls;
 class MorvanePreset;
+class MorvanePresetFilterManager;
 
 namespace savereport {
 
@@ -20,6 +21,9 @@ juce::String message(const SaveOutcome& outcome);
 bool tell(ModalCalls& calls, const SaveOutcome& outcome);
 // For a single preset's save just made: saved false tells why the last write failed.
 bool tell(ModalCalls& calls, const MorvanePreset& preset, bool saved);
+// For a new preset just asked of the filters: none made tells why its file could not be written, naming it by
+// the name a new preset takes.
+bool tellNew(ModalCalls& calls, const MorvanePresetFilterManager& filters, const MorvanePreset* created);
 
 } // namespace savereport
 

@@ -141,5 +141,45 @@ TEST(SaveFailure, EverySavePathTellsWhyAndChangesNothing) {
         }
 }
 
+// A new patch or program is a file of its own from the start: when it cannot be written, none is made and the
+// window says why.
+TEST(SaveFailure, ANewPresetThatCannotBeWrittenIsToldAndNotMade) {
+    const Obstacle obstacles[] = {
+        {"full disk", [](const juce::File&) { return std::make_shared<testing::FileSizeLimit>(16); },
+         "the disk is full"},
+        {"read-only folder",
+         [](const juce::File& settings) { return std::make_shared<testing::ReadOnlyFolder>(settings); },
+         "permission to write there was denied"},
+    };
+    const struct {
+        const char* button;
+        bool onPatchPage;
+        const char* name;
+    } buttons[] = {{"New Patch", true, "New_Patch"}, {"New Program", false, "New_Prog"}};
+    for (const Obstacle& obstacle : obstacles)
+        for (const auto& button : buttons) {
+            SCOPED_TRACE(std::string(button.button) + " on a " + obstacle.what);
+            SaveFailures f;
+            const auto before = testing::filesUnder(f.settings());
+            const size_t patchCount = f.patchManager().getPresets().size();
+            const size_t programCount = f.programManager().getPresets().size();
+            {
+                const std::shared_ptr<void> blocked = obstacle.block(f.settings());
+                if (button.onPatchPage)
+                    press(f.patchPage, button.button);
+                else
+                    press(f.upperPage, button.button);
+                deliverPostedMessages();
+            }
+            ASSERT_EQ(f.calls.alerts.size(), 1u);
+            EXPECT_EQ(f.calls.alerts[0].title, savereport::kTitle);
+            EXPECT_EQ(f.calls.alerts[0].message,
+                      juce::String("Could not save \"") + button.name + "\": " + obstacle.reason + ".");
+            EXPECT_TRUE(testing::filesUnder(f.settings()) == before) << "a file on disk changed";
+            EXPECT_EQ(f.patchManager().getPresets().size(), patchCount);
+            EXPECT_EQ(f.programManager().getPresets().size(), programCount);
+        }
+}
+
 } // namespace
 } // namespace corvex
