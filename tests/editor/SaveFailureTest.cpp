@@ -34,6 +34,14 @@ struct Obstacle {
     const char* reason;
 };
 
+// A full disk, and a folder nobody may write to.
+const Obstacle obstacles[] = {
+    {"full disk", [](const juce::File&) { return std::make_shared<testing::FileSizeLimit>(16); }, "the disk is full"},
+    {"read-only folder",
+     [](const juce::File& settings) { return std::make_shared<testing::ReadOnlyFolder>(settings); },
+     "permission to write there was denied"},
+};
+
 TEST(SaveReport, TheMessageNamesThePresetAndTheReason) {
     const struct {
         WriteFailure failure;
@@ -58,13 +66,6 @@ TEST(SaveReport, TheMessageNamesThePresetAndTheReason) {
 }
 
 TEST(SaveFailure, EverySavePathTellsWhyAndChangesNothing) {
-    const Obstacle obstacles[] = {
-        {"full disk", [](const juce::File&) { return std::make_shared<testing::FileSizeLimit>(16); },
-         "the disk is full"},
-        {"read-only folder",
-         [](const juce::File& settings) { return std::make_shared<testing::ReadOnlyFolder>(settings); },
-         "permission to write there was denied"},
-    };
     struct Path {
         const char* what;
         // Makes the edits a save would keep; the "*" is asked of the preset returned.
@@ -144,13 +145,6 @@ TEST(SaveFailure, EverySavePathTellsWhyAndChangesNothing) {
 // A new patch or program is a file of its own from the start: when it cannot be written, none is made and the
 // window says why.
 TEST(SaveFailure, ANewPresetThatCannotBeWrittenIsToldAndNotMade) {
-    const Obstacle obstacles[] = {
-        {"full disk", [](const juce::File&) { return std::make_shared<testing::FileSizeLimit>(16); },
-         "the disk is full"},
-        {"read-only folder",
-         [](const juce::File& settings) { return std::make_shared<testing::ReadOnlyFolder>(settings); },
-         "permission to write there was denied"},
-    };
     const struct {
         const char* button;
         bool onPatchPage;
