@@ -140,8 +140,19 @@ juce::PopupMenu StandaloneMainWindow::getMenuForIndex(int index, const juce::Str
 void StandaloneMainWindow::menuItemSelected(int itemId, int) {
     if (itemId == kPreferencesItem)
         showAudioPreferences();
-    else if (itemId == kQuitItem)
+    else if (itemId == kQuitItem) {
+        saveMidiSettingsBeforeQuitting();
         if (juce::JUCEApplicationBase* app = juce::JUCEApplicationBase::getInstance()) app->systemRequestedQuit();
+    }
+}
+
+// The instrument writes "midi.prefs" again as it goes; this write is the one the player can still be told of,
+// while the window is there to say it.
+void StandaloneMainWindow::saveMidiSettingsBeforeQuitting() {
+    if (filter_->saveMidiSettings()) return;
+    const juce::String text = filter_->settingsNotice() + ".";
+    std::cerr << text << "\n";
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Settings", text, "OK", this);
 }
 
 void StandaloneMainWindow::closeButtonPressed() { menuItemSelected(kQuitItem, 0); }

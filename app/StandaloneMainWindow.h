@@ -54,6 +54,7 @@ private:
     // A settings file that could not be read or written, said in an alert over the window and on stderr.
     void tellSettingsProblem(const juce::String& text);
     void setAsideStandalonePrefs();
+    void saveMidiSettingsBeforeQuitting();
     void keepOnScreen();
     void fixSizeHints();
 

@@ -62,16 +62,16 @@ void MorvaneAudioFilter::setAsideMidiPrefs() {
     std::fprintf(stderr, "MIDI settings : %s\n", settingsNotice_.toRawUTF8());
 }
 
-void MorvaneAudioFilter::saveMidiSettings() {
+bool MorvaneAudioFilter::saveMidiSettings() {
     if (midiPrefsKept_) {
         std::fprintf(stderr, "MIDI settings : %s could not be read at start, so it is left as it is\n",
                      folder_.getMidiPrefsFile().getFullPathName().toRawUTF8());
-        return;
+        return true;
     }
-    if (!midiManager_.saveToFile(folder_.getMidiPrefsFile())) {
-        settingsNotice_ = "The MIDI settings could not be saved: \"midi.prefs\" keeps the ones saved before";
-        std::fprintf(stderr, "MIDI settings : %s\n", settingsNotice_.toRawUTF8());
-    }
+    if (midiManager_.saveToFile(folder_.getMidiPrefsFile())) return true;
+    settingsNotice_ = "The MIDI settings could not be saved: \"midi.prefs\" keeps the ones saved before";
+    std::fprintf(stderr, "MIDI settings : %s\n", settingsNotice_.toRawUTF8());
+    return false;
 }
 
 void MorvaneAudioFilter::prepareToPlay(double sampleRate, int /*samplesPerBlock*/) {

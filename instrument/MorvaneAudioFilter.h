@@ -102,10 +102,12 @@ public:
     bool midiPrefsFailedToLoad() const { return midiPrefsFailed_; }
     // What went wrong with a settings file, in words for the window; empty when nothing did.
     const juce::String& settingsNotice() const { return settingsNotice_; }
+    // Writes "midi.prefs" now, as the instrument does when it goes; false when the write failed (the old file
+    // then stays and settingsNotice() says so). A file that could not even be set aside at start is left alone.
+    bool saveMidiSettings();
 
 protected:
     void applyParameter(int index, float value);
-    void saveMidiSettings();
     void setAsideMidiPrefs();
 
     const MorvaneFindFolder& folder_;

@@ -23,6 +23,7 @@
 #include "tests/editor/RealDialogDriver.h"
 #include "tests/editor/XWindowFacts.h"
 #include "tests/support/FakeGui.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Snapshots.h"
 
 namespace corvex {
@@ -233,6 +234,50 @@ TEST_F(MainWindowTest, AnUnreadableMidiPrefsIsSaidInTheWindow) {
     auto calm = openWindow(true);
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     EXPECT_TRUE(alertShown().isEmpty());
+}
+
+// Quitting on a full disk: "midi.prefs" keeps what it held, and the window says so while it is still there.
+TEST_F(MainWindowTest, QuittingOnAFullDiskKeepsMidiPrefsAndSaysSo) {
+    auto window = openWindow(true);
+    ASSERT_TRUE(window->getFilter().saveMidiSettings());
+    const juce::File prefs = folder.getMidiPrefsFile();
+    juce::MemoryBlock before;
+    ASSERT_TRUE(prefs.loadFileAsData(before));
+    window->getFilter().getMidiManager().setChannel(7);
+
+    // The alert runs its own modal loop: a timer answers it once it is on the desktop.
+    struct AlertAnswer : juce::Timer {
+        juce::String title;
+        void timerCallback() override {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* alert = dynamic_cast<juce::AlertWindow*>(juce::Desktop::getInstance().getComponent(i)))
+                    if (alert->isCurrentlyModal()) {
+                        title = alert->getName();
+                        alert->exitModalState(1);
+                    }
+        }
+    } answer;
+    answer.startTimer(20);
+    ::testing::internal::CaptureStderr();
+    {
+        testing::FileSizeLimit full(16);
+        window->menuItemSelected(StandaloneMainWindow::kQuitItem, 0);
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    answer.stopTimer();
+    EXPECT_EQ(answer.title, "Settings");
+    EXPECT_NE(said.find("The MIDI settings could not be saved"), std::string::npos) << said;
+    juce::MemoryBlock after;
+    ASSERT_TRUE(prefs.loadFileAsData(after));
+    EXPECT_TRUE(after == before) << "the old file stays byte for byte";
+
+    // With room again the quit writes the new channel and says nothing.
+    answer.title.clear();
+    answer.startTimer(20);
+    window->menuItemSelected(StandaloneMainWindow::kQuitItem, 0);
+    answer.stopTimer();
+    EXPECT_TRUE(answer.title.isEmpty());
+    EXPECT_TRUE(prefs.loadFileAsString().contains("channel=\"7\"")) << prefs.loadFileAsString();
 }
 
 TEST_F(MainWindowTest, ThePreferencesDialogKeepsTheChosenDeviceForTheNextStart) {
