@@ -82,8 +82,19 @@ saved_patch() { grep -rla --include='*.cvm' "$1" "$settings/User" 2>/dev/null | 
 # 1. A factory patch changed (the master volume knob dragged), then saved under a new name and project.
 read_origin
 xdotool mousemove $((ex + 33)) $((ey + 106)) mousedown 1 mousemove $((ex + 33)) $((ey + 76)) mouseup 1
-click_editor 51 12
-await 20 "the \"Save Patch As...\" dialog" window_named '^Save Patch As'
+# On a busy machine the window may still be settling when the first click comes, and the click is lost: a person
+# clicks again once nothing has come of it, and so does this.
+open_from_editor() {
+    local title=$1 x=$2 y=$3 tries=0
+    until window_named "$title" | grep -q .; do
+        tries=$((tries + 1))
+        [ "$tries" -le 8 ] || fail "clicking at $x,$y of the window never opened the dialog $title"
+        click_editor "$x" "$y"
+        local wait=30
+        while [ "$wait" -gt 0 ] && ! window_named "$title" | grep -q .; do sleep 0.1; wait=$((wait - 1)); done
+    done
+}
+open_from_editor '^Save Patch As' 51 12
 dialog=$(window_named '^Save Patch As')
 await 10 "the dialog to take the keyboard focus" focused_is "$dialog"
 # The name field has the focus: the name typed goes there.
@@ -109,7 +120,56 @@ answer_ok '^Save Patch As' 260 290
 await 20 "the patch \"Journey Pad\" on disk" saved_patch "Journey Pad"
 echo "saved: $(grep -rla --include='*.cvm' 'Journey Pad' "$settings/User")"
 
-# 2. The LCD opened (the window moves up to stay on the 1000-pixel screen), and the new patch, the current one,
+# 2. The project exported to a file from the Export LED of the front panel: the project chosen in the dialog's
+#    box, the file named in the library's own file chooser.
+open_from_editor '^Export Project' 899 264
+export=$(window_named '^Export Project')
+await 10 "the export dialog to take the keyboard focus" focused_is "$export"
+# The box lists the projects the patches carry, in byte order; the keyboard walks its list down to "Journey".
+projects() { grep -rhao --include='*.cvm' 'Project="[^"]*"' "$settings" | LC_ALL=C sort -u; }
+place=$(projects | grep -nx 'Project="Journey"' | cut -d: -f1)
+[ -n "$place" ] || fail "no patch on disk carries the project \"Journey\""
+# The box's list opens in a window of its own, and closes with the item chosen by Return.
+windows() { xdotool search --onlyvisible --name '' | wc -l; }
+before=$(windows)
+list_open() { [ "$(windows)" -gt "$before" ]; }
+list_closed() { [ "$(windows)" -le "$before" ]; }
+click_dialog "$export" 156 131
+await 10 "the list of the project box" list_open
+for _ in $(seq "$place"); do xdotool key Down; done
+xdotool key Return
+await 10 "the list of the project box to close" list_closed
+answer_ok '^Export Project' 139 171
+chooser_title='^Please choose a file destination to export'
+await 20 "the file chooser" window_named "$chooser_title"
+chooser=$(window_named "$chooser_title")
+await 10 "the file chooser to take the keyboard focus" focused_is "$chooser"
+# The file name field lies above the chooser's buttons; a path typed there, then Return, names the folder and
+# the file, and Return again saves. Keys typed before the field has taken the focus would be lost: the caret
+# showing in the field says it has.
+eval "$(xdotool getwindowgeometry --shell "$chooser")"
+field() { import -window "$chooser" -crop 540x16+30+$((HEIGHT - 72)) rgb:- 2>/dev/null | md5sum; }
+empty_field=$(field)
+field_focused() { [ "$(field)" != "$empty_field" ]; }
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 64)) click 1
+await 10 "the caret in the file name field" field_focused
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/Journey.cve"
+xdotool key Return
+xdotool key Return
+await 20 "the \"Export Done\" message" window_named '^Export Done'
+done_box=$(window_named '^Export Done')
+await 10 "the message to take the keyboard focus" focused_is "$done_box"
+xdotool key Return
+await 10 "the message to close" dialog_gone '^Export Done'
+[ -s "$work/Journey.cve" ] || fail "the project file $work/Journey.cve is missing or empty"
+# The file is one zlib stream: behind a gzip header of its own, gzip unpacks it (and then misses the gzip
+# trailer, which says nothing here). The patch saved in the project must be in it, not another project's.
+unpacked() { { printf '\037\213\010\000\000\000\000\000\000\003'; tail -c +3 "$1"; } | gzip -dc 2>/dev/null || true; }
+unpacked "$work/Journey.cve" | grep -aq "Journey Pad" || fail "the project file holds no patch \"Journey Pad\""
+echo "exported: $(wc -c <"$work/Journey.cve") bytes"
+
+# 3. The LCD opened (the window moves up to stay on the 1000-pixel screen), and the new patch, the current one,
 #    deleted from its patch page.
 click_editor 957 12
 on_screen() { eval "$(xdotool getwindowgeometry --shell "$main")"; [ "$HEIGHT" -gt 700 ] && [ $((Y + HEIGHT)) -le 1000 ]; }
