@@ -54,8 +54,17 @@ settings="$XDG_CONFIG_HOME/Morvane/Corvex2/Save"
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
 
+# The ids of the visible windows whose title matches. A window that goes while xdotool walks the tree is an X
+# error that ends xdotool as if nothing matched: the search is made again.
+visible() {
+    local found
+    while :; do
+        found=$(xdotool search --onlyvisible --name "$1" 2>"$work/xdotool.err") && { echo "$found"; return 0; }
+        grep -q "X Error" "$work/xdotool.err" || return 1
+    done
+}
 # The window's id by its title; the first start installs the factory bank first.
-window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
+window_named() { visible "$1" | sed -n 1p | grep .; }
 await 60 "the main window" window_named '^Corvex2'
 main=$(window_named '^Corvex2')
 
@@ -76,7 +85,7 @@ click_dialog() {
     xdotool mousemove $((X + 1 + $2)) $((Y + 27 + $3)) click 1
 }
 focused_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-dialog_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+dialog_gone() { ! visible "$1" >/dev/null; }
 saved_patch() { grep -rla --include='*.cvm' "$1" "$settings/User" 2>/dev/null | head -n 1 | grep -q .; }
 
 # 1. A factory patch changed (the master volume knob dragged), then saved under a new name and project.
@@ -86,12 +95,12 @@ xdotool mousemove $((ex + 33)) $((ey + 106)) mousedown 1 mousemove $((ex + 33)) 
 # clicks again once nothing has come of it, and so does this.
 open_from_editor() {
     local title=$1 x=$2 y=$3 tries=0
-    until window_named "$title" | grep -q .; do
+    until window_named "$title" >/dev/null; do
         tries=$((tries + 1))
         [ "$tries" -le 8 ] || fail "clicking at $x,$y of the window never opened the dialog $title"
         click_editor "$x" "$y"
         local wait=30
-        while [ "$wait" -gt 0 ] && ! window_named "$title" | grep -q .; do sleep 0.1; wait=$((wait - 1)); done
+        while [ "$wait" -gt 0 ] && ! window_named "$title" >/dev/null; do sleep 0.1; wait=$((wait - 1)); done
     done
 }
 open_from_editor '^Save Patch As' 51 12
@@ -130,7 +139,7 @@ projects() { grep -rhao --include='*.cvm' 'Project="[^"]*"' "$settings" | LC_ALL
 place=$(projects | grep -nx 'Project="Journey"' | cut -d: -f1)
 [ -n "$place" ] || fail "no patch on disk carries the project \"Journey\""
 # The box's list opens in a window of its own, and closes with the item chosen by Return.
-windows() { xdotool search --onlyvisible --name '' | wc -l; }
+windows() { visible '' | wc -l; }
 before=$(windows)
 list_open() { [ "$(windows)" -gt "$before" ]; }
 list_closed() { [ "$(windows)" -le "$before" ]; }
@@ -145,14 +154,13 @@ await 20 "the file chooser" window_named "$chooser_title"
 chooser=$(window_named "$chooser_title")
 await 10 "the file chooser to take the keyboard focus" focused_is "$chooser"
 # The file name field lies above the chooser's buttons; a path typed there, then Return, names the folder and
-# the file, and Return again saves. Keys typed before the field has taken the focus would be lost: the caret
-# showing in the field says it has.
+# the file, and Return again saves. The field selects all it holds when it takes the focus, so keys typed
+# before the focus has settled would be lost: the typing waits until the field has held still a while.
 eval "$(xdotool getwindowgeometry --shell "$chooser")"
 field() { import -window "$chooser" -crop 540x16+30+$((HEIGHT - 72)) rgb:- 2>/dev/null | md5sum; }
-empty_field=$(field)
-field_focused() { [ "$(field)" != "$empty_field" ]; }
+field_still() { local a b; a=$(field); sleep 0.5; b=$(field); [ "$a" = "$b" ]; }
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 64)) click 1
-await 10 "the caret in the file name field" field_focused
+await 10 "the file name field to settle" field_still
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/Journey.cve"
 xdotool key Return
