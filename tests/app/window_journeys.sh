@@ -69,8 +69,18 @@ await 60 "the main window" window_named '^Corvex2'
 main=$(window_named '^Corvex2')
 
 # Where the window is now: the editor starts below its 1-pixel border, 26-pixel title bar and 24-pixel menu bar.
+# A window of that title can go again in the program's first second: then the one there now is taken.
+main_geometry() {
+    local tries=0
+    until eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null || echo false)"; do
+        tries=$((tries + 1))
+        [ "$tries" -le 50 ] || fail "the main window went"
+        sleep 0.1
+        main=$(window_named '^Corvex2' || true)
+    done
+}
 read_origin() {
-    eval "$(xdotool getwindowgeometry --shell "$main")"
+    main_geometry
     ex=$((X + 1))
     ey=$((Y + 51))
 }
@@ -106,7 +116,11 @@ open_from_editor() {
 open_from_editor '^Save Patch As' 51 12
 dialog=$(window_named '^Save Patch As')
 await 10 "the dialog to take the keyboard focus" focused_is "$dialog"
-# The name field has the focus: the name typed goes there.
+# The name field has the focus, and selects all it holds when it takes it: the name is typed once the fields
+# have held still a while, or its first keys could be lost.
+fields() { import -window "$dialog" -crop 360x80+0+20 rgb:- 2>/dev/null | md5sum; }
+fields_still() { local a b; a=$(fields); sleep 0.5; b=$(fields); [ "$a" = "$b" ]; }
+await 10 "the dialog's fields to settle" fields_still
 xdotool key ctrl+a
 xdotool type --delay 10 "Journey Pad"
 click_dialog "$dialog" 300 40
@@ -180,7 +194,7 @@ echo "exported: $(wc -c <"$work/Journey.cve") bytes"
 # 3. The LCD opened (the window moves up to stay on the 1000-pixel screen), and the new patch, the current one,
 #    deleted from its patch page.
 click_editor 957 12
-on_screen() { eval "$(xdotool getwindowgeometry --shell "$main")"; [ "$HEIGHT" -gt 700 ] && [ $((Y + HEIGHT)) -le 1000 ]; }
+on_screen() { main_geometry; [ "$HEIGHT" -gt 700 ] && [ $((Y + HEIGHT)) -le 1000 ]; }
 await 20 "the window, grown by the LCD, to lie wholly on the screen" on_screen
 xprop -id "$main" WM_NORMAL_HINTS | grep -q "program specified maximum size: $WIDTH by $HEIGHT" ||
     fail "the window's size hints do not give its size $WIDTH x $HEIGHT as its maximum"
