@@ -54,14 +54,33 @@ settings="$XDG_CONFIG_HOME/Morvane/Corvex2/Save"
 "$program" >"$work/program.log" 2>&1 &
 pids+=($!)
 
+# The ids of the visible windows whose title matches. A window that goes while xdotool walks the tree is an X
+# error that ends xdotool as if nothing matched: the search is made again.
+visible() {
+    local found
+    while :; do
+        found=$(xdotool search --onlyvisible --name "$1" 2>"$work/xdotool.err") && { echo "$found"; return 0; }
+        grep -q "X Error" "$work/xdotool.err" || return 1
+    done
+}
 # The window's id by its title; the first start installs the factory bank first.
-window_named() { xdotool search --onlyvisible --name "$1" | head -n 1; }
+window_named() { visible "$1" | sed -n 1p | grep .; }
 await 60 "the main window" window_named '^Corvex2'
 main=$(window_named '^Corvex2')
 
 # Where the window is now: the editor starts below its 1-pixel border, 26-pixel title bar and 24-pixel menu bar.
+# A window of that title can go again in the program's first second: then the one there now is taken.
+main_geometry() {
+    local tries=0
+    until eval "$(xdotool getwindowgeometry --shell "$main" 2>/dev/null || echo false)"; do
+        tries=$((tries + 1))
+        [ "$tries" -le 50 ] || fail "the main window went"
+        sleep 0.1
+        main=$(window_named '^Corvex2' || true)
+    done
+}
 read_origin() {
-    eval "$(xdotool getwindowgeometry --shell "$main")"
+    main_geometry
     ex=$((X + 1))
     ey=$((Y + 51))
 }
@@ -76,17 +95,32 @@ click_dialog() {
     xdotool mousemove $((X + 1 + $2)) $((Y + 27 + $3)) click 1
 }
 focused_is() { [ "$(xdotool getwindowfocus)" = "$1" ]; }
-dialog_gone() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+dialog_gone() { ! visible "$1" >/dev/null; }
 saved_patch() { grep -rla --include='*.cvm' "$1" "$settings/User" 2>/dev/null | head -n 1 | grep -q .; }
 
 # 1. A factory patch changed (the master volume knob dragged), then saved under a new name and project.
 read_origin
 xdotool mousemove $((ex + 33)) $((ey + 106)) mousedown 1 mousemove $((ex + 33)) $((ey + 76)) mouseup 1
-click_editor 51 12
-await 20 "the \"Save Patch As...\" dialog" window_named '^Save Patch As'
+# On a busy machine the window may still be settling when the first click comes, and the click is lost: a person
+# clicks again once nothing has come of it, and so does this.
+open_from_editor() {
+    local title=$1 x=$2 y=$3 tries=0
+    until window_named "$title" >/dev/null; do
+        tries=$((tries + 1))
+        [ "$tries" -le 8 ] || fail "clicking at $x,$y of the window never opened the dialog $title"
+        click_editor "$x" "$y"
+        local wait=30
+        while [ "$wait" -gt 0 ] && ! window_named "$title" >/dev/null; do sleep 0.1; wait=$((wait - 1)); done
+    done
+}
+open_from_editor '^Save Patch As' 51 12
 dialog=$(window_named '^Save Patch As')
 await 10 "the dialog to take the keyboard focus" focused_is "$dialog"
-# The name field has the focus: the name typed goes there.
+# The name field has the focus, and selects all it holds when it takes it: the name is typed once the fields
+# have held still a while, or its first keys could be lost.
+fields() { import -window "$dialog" -crop 360x80+0+20 rgb:- 2>/dev/null | md5sum; }
+fields_still() { local a b; a=$(fields); sleep 0.5; b=$(fields); [ "$a" = "$b" ]; }
+await 10 "the dialog's fields to settle" fields_still
 xdotool key ctrl+a
 xdotool type --delay 10 "Journey Pad"
 click_dialog "$dialog" 300 40
@@ -109,10 +143,58 @@ answer_ok '^Save Patch As' 260 290
 await 20 "the patch \"Journey Pad\" on disk" saved_patch "Journey Pad"
 echo "saved: $(grep -rla --include='*.cvm' 'Journey Pad' "$settings/User")"
 
-# 2. The LCD opened (the window moves up to stay on the 1000-pixel screen), and the new patch, the current one,
+# 2. The project exported to a file from the Export LED of the front panel: the project chosen in the dialog's
+#    box, the file named in the library's own file chooser.
+open_from_editor '^Export Project' 899 264
+export=$(window_named '^Export Project')
+await 10 "the export dialog to take the keyboard focus" focused_is "$export"
+# The box lists the projects the patches carry, in byte order; the keyboard walks its list down to "Journey".
+projects() { grep -rhao --include='*.cvm' 'Project="[^"]*"' "$settings" | LC_ALL=C sort -u; }
+place=$(projects | grep -nx 'Project="Journey"' | cut -d: -f1)
+[ -n "$place" ] || fail "no patch on disk carries the project \"Journey\""
+# The box's list opens in a window of its own, and closes with the item chosen by Return.
+windows() { visible '' | wc -l; }
+before=$(windows)
+list_open() { [ "$(windows)" -gt "$before" ]; }
+list_closed() { [ "$(windows)" -le "$before" ]; }
+click_dialog "$export" 156 131
+await 10 "the list of the project box" list_open
+for _ in $(seq "$place"); do xdotool key Down; done
+xdotool key Return
+await 10 "the list of the project box to close" list_closed
+answer_ok '^Export Project' 139 171
+chooser_title='^Please choose a file destination to export'
+await 20 "the file chooser" window_named "$chooser_title"
+chooser=$(window_named "$chooser_title")
+await 10 "the file chooser to take the keyboard focus" focused_is "$chooser"
+# The file name field lies above the chooser's buttons; a path typed there, then Return, names the folder and
+# the file, and Return again saves. The field selects all it holds when it takes the focus, so keys typed
+# before the focus has settled would be lost: the typing waits until the field has held still a while.
+eval "$(xdotool getwindowgeometry --shell "$chooser")"
+field() { import -window "$chooser" -crop 540x16+30+$((HEIGHT - 72)) rgb:- 2>/dev/null | md5sum; }
+field_still() { local a b; a=$(field); sleep 0.5; b=$(field); [ "$a" = "$b" ]; }
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 64)) click 1
+await 10 "the file name field to settle" field_still
+xdotool key ctrl+a
+xdotool type --delay 10 "$work/Journey.cve"
+xdotool key Return
+xdotool key Return
+await 20 "the \"Export Done\" message" window_named '^Export Done'
+done_box=$(window_named '^Export Done')
+await 10 "the message to take the keyboard focus" focused_is "$done_box"
+xdotool key Return
+await 10 "the message to close" dialog_gone '^Export Done'
+[ -s "$work/Journey.cve" ] || fail "the project file $work/Journey.cve is missing or empty"
+# The file is one zlib stream: behind a gzip header of its own, gzip unpacks it (and then misses the gzip
+# trailer, which says nothing here). The patch saved in the project must be in it, not another project's.
+unpacked() { { printf '\037\213\010\000\000\000\000\000\000\003'; tail -c +3 "$1"; } | gzip -dc 2>/dev/null || true; }
+unpacked "$work/Journey.cve" | grep -aq "Journey Pad" || fail "the project file holds no patch \"Journey Pad\""
+echo "exported: $(wc -c <"$work/Journey.cve") bytes"
+
+# 3. The LCD opened (the window moves up to stay on the 1000-pixel screen), and the new patch, the current one,
 #    deleted from its patch page.
 click_editor 957 12
-on_screen() { eval "$(xdotool getwindowgeometry --shell "$main")"; [ "$HEIGHT" -gt 700 ] && [ $((Y + HEIGHT)) -le 1000 ]; }
+on_screen() { main_geometry; [ "$HEIGHT" -gt 700 ] && [ $((Y + HEIGHT)) -le 1000 ]; }
 await 20 "the window, grown by the LCD, to lie wholly on the screen" on_screen
 xprop -id "$main" WM_NORMAL_HINTS | grep -q "program specified maximum size: $WIDTH by $HEIGHT" ||
     fail "the window's size hints do not give its size $WIDTH x $HEIGHT as its maximum"
