@@ -26,7 +26,7 @@ void putChunk(Bytes& out, const char* type, const Bytes& body) {
     put32(out, static_cast<uint32_t>(crc32(0L, typed.data(), static_cast<uInt>(typed.size()))));
 }
 
-struct PngSpec {
+struct PngLayout {
     uint32_t width = 4, height = 3;
     uint8_t depth = 8, colourType = 2, interlace = 0;
     // Row y is encoded with filter y % 5 (every filter there is), row 1 with this one when it is set.
@@ -45,16 +45,16 @@ uint8_t paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// A PNG of the spec whose pixels are pattern(x, y, channel), each row encoded with its filter.
-Bytes makePng(const PngSpec& spec) {
-    const int ch = channels(spec.colourType);
-    const size_t stride = spec.width * static_cast<size_t>(ch);
+// A PNG laid out as given, whose pixels are pattern(x, y, channel), each row encoded with its filter.
+Bytes makePng(const PngLayout& layout) {
+    const int ch = channels(layout.colourType);
+    const size_t stride = layout.width * static_cast<size_t>(ch);
     Bytes raw, previous(stride, 0);
-    for (uint32_t y = 0; y < spec.height; ++y) {
+    for (uint32_t y = 0; y < layout.height; ++y) {
         Bytes row(stride);
-        for (uint32_t x = 0; x < spec.width; ++x)
+        for (uint32_t x = 0; x < layout.width; ++x)
             for (int c = 0; c < ch; ++c) row[x * static_cast<size_t>(ch) + static_cast<size_t>(c)] = pattern(x, y, c);
-        const uint8_t filter = static_cast<uint8_t>(y == 1 && spec.secondRowFilter >= 0 ? spec.secondRowFilter : y % 5);
+        const uint8_t filter = static_cast<uint8_t>(y == 1 && layout.secondRowFilter >= 0 ? layout.secondRowFilter : y % 5);
         raw.push_back(filter);
         for (size_t i = 0; i < stride; ++i) {
             const int left = i >= static_cast<size_t>(ch) ? row[i - static_cast<size_t>(ch)] : 0;
@@ -66,8 +66,8 @@ Bytes makePng(const PngSpec& spec) {
         }
         previous = row;
     }
-    if (spec.rowBytesDelta < 0) raw.resize(raw.size() - static_cast<size_t>(-spec.rowBytesDelta));
-    raw.insert(raw.end(), static_cast<size_t>(std::max<int64_t>(spec.rowBytesDelta, 0)), 0);
+    if (layout.rowBytesDelta < 0) raw.resize(raw.size() - static_cast<size_t>(-layout.rowBytesDelta));
+    raw.insert(raw.end(), static_cast<size_t>(std::max<int64_t>(layout.rowBytesDelta, 0)), 0);
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     Bytes packed(packedSize);
     compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
@@ -75,12 +75,12 @@ Bytes makePng(const PngSpec& spec) {
 
     Bytes png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     Bytes header;
-    put32(header, spec.width);
-    put32(header, spec.height);
-    header.insert(header.end(), {spec.depth, spec.colourType, 0, 0, spec.interlace});
+    put32(header, layout.width);
+    put32(header, layout.height);
+    header.insert(header.end(), {layout.depth, layout.colourType, 0, 0, layout.interlace});
     putChunk(png, "IHDR", header);
-    png.insert(png.end(), spec.extraChunkBeforeData.begin(), spec.extraChunkBeforeData.end());
-    if (spec.splitData) {
+    png.insert(png.end(), layout.extraChunkBeforeData.begin(), layout.extraChunkBeforeData.end());
+    if (layout.splitData) {
         const size_t half = packed.size() / 2;
         putChunk(png, "IDAT", Bytes(packed.begin(), packed.begin() + static_cast<long>(half)));
         putChunk(png, "tEXt", Bytes{'a', 0, 'b'});
@@ -114,16 +114,16 @@ juce::Image decode(const Bytes& png, std::string& why) { return decodeMapBackgro
 
 TEST(MapBackgroundReader, EveryFormatTheMapDrawsComesBackPixelForPixelThroughEveryFilter) {
     for (const uint8_t colourType : {0, 2, 4, 6}) {
-        PngSpec spec;
-        spec.width = 7;
-        spec.height = 6;
-        spec.colourType = colourType;
+        PngLayout layout;
+        layout.width = 7;
+        layout.height = 6;
+        layout.colourType = colourType;
         std::string why;
-        const juce::Image image = decode(makePng(spec), why);
+        const juce::Image image = decode(makePng(layout), why);
         ASSERT_TRUE(image.isValid()) << int(colourType) << ": " << why;
         EXPECT_EQ(image.hasAlphaChannel(), colourType == 4 || colourType == 6);
-        for (uint32_t y = 0; y < spec.height; ++y)
-            for (uint32_t x = 0; x < spec.width; ++x) {
+        for (uint32_t y = 0; y < layout.height; ++y)
+            for (uint32_t x = 0; x < layout.width; ++x) {
                 const juce::Colour c = image.getPixelAt(static_cast<int>(x), static_cast<int>(y));
                 const bool grey = colourType == 0 || colourType == 4;
                 const bool alpha = colourType == 4 || colourType == 6;
@@ -139,7 +139,7 @@ TEST(MapBackgroundReader, EveryFormatTheMapDrawsComesBackPixelForPixelThroughEve
             }
     }
     // Image data broken up by another chunk is refused.
-    PngSpec split;
+    PngLayout split;
     split.splitData = true;
     std::string why;
     EXPECT_FALSE(decode(makePng(split), why).isValid());
@@ -163,8 +163,8 @@ TEST(MapBackgroundReader, TheMapsOwnBackgroundReadsBackAsRendered) {
 }
 
 TEST(MapBackgroundReader, RefusesWhatTheMapCannotDrawWithTheReason) {
-    const auto spec = [](auto change) {
-        PngSpec s;
+    const auto layout = [](auto change) {
+        PngLayout s;
         change(s);
         return makePng(s);
     };
@@ -186,21 +186,21 @@ TEST(MapBackgroundReader, RefusesWhatTheMapCannotDrawWithTheReason) {
         {"cut in the data", Bytes(good.begin(), good.end() - 20), "ends inside a chunk"},
         {"no end chunk", Bytes(good.begin(), good.end() - 12), "ends early"},
         {"header CRC", badCrc, "has a damaged chunk (CRC)"},
-        {"no pixels", spec([](PngSpec& s) { s.width = 0; }), "has no pixels"},
-        {"too wide", spec([](PngSpec& s) { s.width = 1025; s.height = 1; }),
+        {"no pixels", layout([](PngLayout& s) { s.width = 0; }), "has no pixels"},
+        {"too wide", layout([](PngLayout& s) { s.width = 1025; s.height = 1; }),
          "is 1025 x 1 pixels, larger than the map's 1024 x 1024"},
         {"wrong size", withSize(good, 5, 3), "has image data of the wrong size"},
         {"huge", withSize(good, 16384, 16384), "is 16384 x 16384 pixels, larger than the map's 1024 x 1024"},
-        {"16 bits", spec([](PngSpec& s) { s.depth = 16; }), "has a pixel format the map does not draw (depth 16, colour type 2)"},
-        {"palette", spec([](PngSpec& s) { s.colourType = 3; }), "has a pixel format the map does not draw (depth 8, colour type 3)"},
-        {"interlaced", spec([](PngSpec& s) { s.interlace = 1; }), "is interlaced"},
-        {"rows short", spec([](PngSpec& s) { s.rowBytesDelta = -1; }), "has image data of the wrong size"},
-        {"rows far too long", spec([](PngSpec& s) { s.rowBytesDelta = 100; }), "has damaged image data"},
-        {"rows long", spec([](PngSpec& s) { s.rowBytesDelta = 1; }), "has image data of the wrong size"},
-        {"bad filter", spec([](PngSpec& s) { s.secondRowFilter = 5; }), "has a row with an unknown filter (5)"},
-        {"unknown critical chunk", spec([](PngSpec& s) { s.extraChunkBeforeData = chunk("ABCD", {1}); }),
+        {"16 bits", layout([](PngLayout& s) { s.depth = 16; }), "has a pixel format the map does not draw (depth 16, colour type 2)"},
+        {"palette", layout([](PngLayout& s) { s.colourType = 3; }), "has a pixel format the map does not draw (depth 8, colour type 3)"},
+        {"interlaced", layout([](PngLayout& s) { s.interlace = 1; }), "is interlaced"},
+        {"rows short", layout([](PngLayout& s) { s.rowBytesDelta = -1; }), "has image data of the wrong size"},
+        {"rows far too long", layout([](PngLayout& s) { s.rowBytesDelta = 100; }), "has damaged image data"},
+        {"rows long", layout([](PngLayout& s) { s.rowBytesDelta = 1; }), "has image data of the wrong size"},
+        {"bad filter", layout([](PngLayout& s) { s.secondRowFilter = 5; }), "has a row with an unknown filter (5)"},
+        {"unknown critical chunk", layout([](PngLayout& s) { s.extraChunkBeforeData = chunk("ABCD", {1}); }),
          "has a chunk the map does not know"},
-        {"grey palette", spec([](PngSpec& s) { s.colourType = 0; s.extraChunkBeforeData = chunk("PLTE", {1, 2, 3}); }),
+        {"grey palette", layout([](PngLayout& s) { s.colourType = 0; s.extraChunkBeforeData = chunk("PLTE", {1, 2, 3}); }),
          "has a misplaced palette"},
     };
     for (const Case& c : cases) {
@@ -210,8 +210,8 @@ TEST(MapBackgroundReader, RefusesWhatTheMapCannotDrawWithTheReason) {
     }
     // Ancillary chunks and a suggested palette beside colour are passed over.
     std::string why;
-    EXPECT_TRUE(decode(spec([](PngSpec& s) { s.extraChunkBeforeData = chunk("gAMA", {0, 1, 2, 3}); }), why).isValid()) << why;
-    EXPECT_TRUE(decode(spec([](PngSpec& s) { s.extraChunkBeforeData = chunk("PLTE", {1, 2, 3}); }), why).isValid()) << why;
+    EXPECT_TRUE(decode(layout([](PngLayout& s) { s.extraChunkBeforeData = chunk("gAMA", {0, 1, 2, 3}); }), why).isValid()) << why;
+    EXPECT_TRUE(decode(layout([](PngLayout& s) { s.extraChunkBeforeData = chunk("PLTE", {1, 2, 3}); }), why).isValid()) << why;
 }
 
 TEST(MapBackgroundReader, ReadsOnlyRegularFilesOfBoundedSize) {
