@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -221,6 +222,60 @@ TEST_F(ChorusFlangerTest, StereoChannelsHalfTheSumOfTheirOwnFourTaps) {
         EXPECT_NEAR(total, 2.0, 1e-4);
         drop(&m);
     }
+}
+
+// The stereo lines feed back through a gentle low-pass, and its tone above 14 kHz is heard alike at 44.1
+// kHz and faster rates. Still taps and a feedback delay of 1000 samples at 44.1 kHz part the impulse response into
+// the direct sound and its first echo, which is the direct sound through the feedback path: their energy
+// ratio in a band is that path's gain there, whatever the taps do to the spectrum.
+TEST_F(ChorusFlangerTest, StereoFeedbackToneAboveFourteenKilohertzKeepsToEveryRate) {
+    const int16_t delay1000 = 12604; // x just above 10 / 13
+    load(ChorusBlock().set(8, delay1000).set(12, 16384));
+    auto bandGainDb = [this](double rate, double low, double high) {
+        context.setSampleRate(rate);
+        ChorusFlangerModule& m = make();
+        const size_t echo = size_t(1000.0 * rate / 44100.0);
+        const Output out = render(&m, int(2 * echo / kBlockFrames) + 1, impulse, nothing, true);
+        drop(&m);
+        auto energy = [&out, rate, low, high](size_t from, size_t to) {
+            double sum = 0.0;
+            for (double f = low; f < high; f += 50.0) {
+                std::complex<double> bin;
+                for (size_t n = from; n < to; ++n)
+                    bin += double(out.left[n]) * std::polar(1.0, -2.0 * M_PI * f * double(n - from) / rate);
+                sum += std::norm(bin);
+            }
+            return sum;
+        };
+        return 10.0 * std::log10(energy(echo / 2, echo / 2 + echo) / energy(0, echo / 2));
+    };
+    for (double low = 14000.0; low < 20000.0; low += 1000.0) {
+        const double voiced = bandGainDb(44100.0, low, low + 1000.0);
+        EXPECT_LT(voiced, -2.0) << "the path takes some of every band";
+        for (const double rate : {48000.0, 96000.0, 192000.0})
+            EXPECT_NEAR(bandGainDb(rate, low, low + 1000.0), voiced, 1.0) << low << " Hz and up at " << rate;
+    }
+}
+
+// At 44.1 kHz the stereo form renders the samples it was voiced with, to the bit: a moving chorus with
+// full feedback and spread, fed noise, hashed (FNV-1a over the samples' bits of both sides).
+TEST_F(ChorusFlangerTest, StereoFormAtTheReferenceRateRendersAsVoiced) {
+    load(ChorusBlock().set(8, 9000).set(9, 12000).set(10, 9000).set(12, 16384).set(13, 8000).set(17, 12000));
+    ChorusFlangerModule& m = make();
+    std::mt19937 random(0x24);
+    std::vector<float> noise(2 * 400 * kBlockFrames);
+    for (float& x : noise) x = std::uniform_real_distribution<float>(-1.0f, 1.0f)(random);
+    const Output out = render(&m, 400, [&noise](int n) { return noise[size_t(2 * n)]; },
+                              [&noise](int n) { return noise[size_t(2 * n + 1)]; }, true);
+    drop(&m);
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const std::vector<float>* side : {&out.left, &out.right})
+        for (const float x : *side) {
+            uint32_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            for (int byte = 0; byte < 4; ++byte) hash = (hash ^ ((bits >> (8 * byte)) & 0xffu)) * 0x100000001b3u;
+        }
+    EXPECT_EQ(hash, 1694572684216138258u);
 }
 
 // The master slot's effect is the stereo form, taken from the chorus pool and given back with the slot.

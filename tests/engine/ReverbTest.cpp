@@ -249,6 +249,44 @@ TEST_F(ReverbTest, TheTailDecaysAsFastAtEveryRate) {
     EXPECT_GT(reference, 0.5);
 }
 
+// The loudest and brightest room must still die away at every device rate, also while a modulation
+// lifts its high damping towards half the rate: there the one-pole passes what the network's mix sends
+// round again louder than it came. Each case rings an impulse for two seconds and compares the level of
+// its last quarter second with a quarter second near the start.
+TEST_F(ReverbTest, TheLargestBrightestRoomDiesAwayAtEveryRateAndDampingModulation) {
+    load(ReverbBlock().set(7, 16384).set(8, 16384).set(9, 16384).set(10, 16384).set(11, 16384).set(13, 16384));
+    const double top = 40.0 * std::pow(1.059, 80.0);
+    auto lift = [top](double hertz) { return float(12.0 * std::log2(hertz / top) / 107.0); };
+    struct Case {
+        double rate;
+        double dampingTo; // the fraction of the rate a modulation lifts the high damping to; 0 for none
+    };
+    std::vector<Case> cases;
+    for (const double rate : {8000.0, 11025.0, 16000.0, 22050.0, 24000.0, 44100.0, 96000.0, 192000.0})
+        for (const double dampingTo : {0.0, 0.25, 0.49}) cases.push_back({rate, dampingTo});
+
+    auto levelDb = [](const std::vector<float>& x, size_t from, size_t to) {
+        double sum = 0.0;
+        for (size_t n = from; n < to; ++n) sum += double(x[n]) * x[n];
+        return 10.0 * std::log10(sum / double(to - from) + 1e-30);
+    };
+    for (const Case& c : cases) {
+        context.setSampleRate(c.rate);
+        std::vector<std::pair<int, float>> modulation;
+        if (c.dampingTo > 0.0) modulation = {{4, lift(c.dampingTo * c.rate)}};
+        ReverbModule& m = make();
+        const Output out = render(&m, int(2.0 * c.rate / kBlockFrames), impulse, impulse, [](int) {}, modulation);
+        drop(&m);
+        const size_t quarter = size_t(0.25 * c.rate);
+        const size_t early = size_t(0.15 * c.rate);
+        const double start = levelDb(out.left, early, early + quarter);
+        const double end = levelDb(out.left, out.left.size() - quarter, out.left.size());
+        EXPECT_GT(start, -60.0) << c.rate << " Hz, damping to " << c.dampingTo << " of the rate: the room rings";
+        EXPECT_LT(end, start - 12.0) << c.rate << " Hz, damping to " << c.dampingTo << " of the rate: from "
+                                     << start << " dB to " << end << " dB";
+    }
+}
+
 TEST_F(ReverbTest, SpreadOffGivesBothSidesTheWholeNetwork) {
     auto left = [](int n) { return n % 97 == 0 ? 1.0f : 0.0f; };
     auto right = [](int n) { return float((n * 7919) % 13) / 13.0f - 0.5f; };

@@ -54,7 +54,14 @@ constexpr double kTapSpacing = 1.9895347141858912;
 constexpr double kDepthSamples = 800.0;
 constexpr double kSpreadStep = 1.059;
 constexpr double kStereoFeedbackGain = 1.6;
+// The stereo feedback's low-pass as voiced at 44.1 kHz, u = 0.5 (t + t') - 0.7 u': a bilinear one with
+// a gain of 1 / 1.7 and its corner's warped tangent (1 + 0.7) / (1 - 0.7), -3 dB near 19.6 kHz.
+constexpr double kFeedbackAverage = 0.5;
 constexpr double kFeedbackPole = 0.7;
+// A faster rate's low-pass falls as far here as the voiced one does at 44.1 kHz. Near 22.05 kHz the voiced
+// one drops to nothing, which no first-order filter at a faster rate can follow; matched here, the two
+// stay within a decibel of each other from 14 to 20 kHz, and far closer below.
+constexpr double kFeedbackMatchHz = 18750.0;
 
 // A sine by the two-term recurrence: one multiply-add per frame, two sines per block to seed it.
 struct Sweep {
@@ -95,9 +102,24 @@ void write(ChorusFlangerModule& m, int line, double v) {
     if (m.written[line] < kChorusLineLength) ++m.written[line];
 }
 
+struct FeedbackFilter {
+    double average, pole; // u = average (t + t') - pole u'
+};
+
+// Slower rates keep the voiced coefficients, the corner as far below half the rate as at 44.1 kHz.
+FeedbackFilter feedbackFilter(double rate, double referenceRatio) {
+    if (!(referenceRatio > 1.0)) return {kFeedbackAverage, kFeedbackPole};
+    const double voicedTangent = (1.0 + kFeedbackPole) / (1.0 - kFeedbackPole);
+    const double gain = 2.0 * kFeedbackAverage / (1.0 + kFeedbackPole);
+    const double k = voicedTangent * std::tan(kPi * kFeedbackMatchHz / rate) /
+                     std::tan(kPi * kFeedbackMatchHz / kReferenceRate);
+    return {gain * k / (1.0 + k), (k - 1.0) / (k + 1.0)};
+}
+
 struct BlockSettings {
     double mix, gain, depth, spread, feedback;
     double taps[kMaxTapSetting + 1]; // the fixed part of each tap's delay
+    FeedbackFilter filter;           // the stereo form's
 };
 
 // In both forms the feedback factor enters twice, as the stored sounds were voiced; the mono form's
@@ -118,7 +140,8 @@ void runStereo(ChorusFlangerModule& m, const BlockSettings& s, Sweep* sweeps, co
             const double direction = channel == 0 ? 0.5 : -0.5;
             sums[channel] += readTap(m, line, s.taps[tap] + reach * (1.0 + direction * y[tap]));
             const double t = flushed(feedbackTap(m, line));
-            const double u = flushed(0.5 * (m.previousFeedback[line] + t) - kFeedbackPole * m.filteredFeedback[line]);
+            const double u = flushed(s.filter.average * (m.previousFeedback[line] + t) -
+                                     s.filter.pole * m.filteredFeedback[line]);
             m.filteredFeedback[line] = u;
             m.previousFeedback[line] = t;
             const double v = flushed(kStereoFeedbackGain * g * u);
@@ -251,7 +274,7 @@ bool prepareBlock(ChorusFlangerModule& m, const ConnectionDescriptor* descriptor
     for (int tap = 0; tap <= kMaxTapSetting; ++tap)
         s.taps[tap] = (kBaseDelay + double(tap) * kTapSpacing * spread) * context->referenceRatio;
 
-    const double rate = context->sampleRate > 0.0f ? double(context->sampleRate) : 44100.0;
+    const double rate = context->sampleRate > 0.0f ? double(context->sampleRate) : kReferenceRate;
     double step[kChorusLfos];
     double lfoFrequency = frequency;
     for (int l = 0; l < kChorusLfos; ++l) {
@@ -266,6 +289,7 @@ bool prepareBlock(ChorusFlangerModule& m, const ConnectionDescriptor* descriptor
     for (int l = 0; l < kChorusLfos; ++l) m.phase[l] += double(kBlockFrames) * step[l];
 
     if (stereo) {
+        s.filter = feedbackFilter(rate, context->referenceRatio);
         runStereo(m, s, sweeps, lane.in, in1, out0, out1);
         return false;
     }

@@ -55,6 +55,12 @@ constexpr double kTwoToMinus31 = 1.0 / 2147483648.0;
 constexpr double kOffsetGlide = 4e-5;  // per 44.1 kHz sample
 constexpr float kPreDelayGlide = 0.01f; // per 44.1 kHz block
 constexpr double kMatrixScale = 0.25;
+// The mix hears the lines' low-passes one sample late while each line subtracts its own at once, so near
+// half the rate the network's common mode goes round three times as loud as it came. The high-pass
+// passing at most all, the loop gain there is at most g x 3 (1 - a) / (1 + a) for the low-pass's
+// coefficient a: held to this, no setting, modulation or rate lets a tail grow.
+constexpr double kTopLoopGain = 0.9;
+constexpr double kCommonModeAtTop = 3.0;
 constexpr double kSqrt2 = 1.41421356237309504880;
 
 // One input's first connection: its samples (none from a block-rate source) and its level.
@@ -124,11 +130,21 @@ struct Coefficients {
     ScaledLine lines[kReverbLines];
 };
 
+// The darkest one-pole coefficient that keeps the loop gain at the top of the band within kTopLoopGain
+// at feedback g. At 44.1 kHz and above no setting of the damping row reaches it: only a low device rate
+// or a modulation that lifts the damping towards half the rate does, and then the damping stops there.
+double leastLowPass(double g) {
+    const double topGain = kCommonModeAtTop * std::fabs(g);
+    return (topGain - kTopLoopGain) / (topGain + kTopLoopGain);
+}
+
 Coefficients coefficients(const ReverbParams& p, float transpose, double rate, const EngineContext& context) {
     Coefficients c;
     const double f = double(semitonesToRatio(kHighDampingSemitones * transpose)) * double(p.highDamping);
     const double cw = std::cos(2.0 * kPi * f / rate);
     c.lowPass = (2.0 - cw) - std::sqrt((2.0 - cw) * (2.0 - cw) - 1.0);
+    const double least = leastLowPass(double(p.feedback));
+    if (!(c.lowPass >= least)) c.lowPass = least;
     const double k = std::tan(kPi * double(p.lowDamping) / rate);
     const double d = 1.0 + kSqrt2 * k + k * k;
     c.b0 = 1.0 / d;
