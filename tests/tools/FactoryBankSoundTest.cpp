@@ -1,6 +1,7 @@
 // Every factory preset played as a user first meets it: a four-note chord through a fresh instrument. The
 // presets sound near one level, none comes close to clipping at full velocity at 44.1 or 48 kHz, the playable
-// ones answer the keyboard's velocity, and an oscillator that the tables set to a sine plays one.
+// ones answer the keyboard's velocity, each as hard as its kind of instrument asks, and an oscillator that the
+// tables set to a sine plays one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +303,56 @@ TEST_F(FactoryBankSound, PlayableProgramsAnswerVelocity) {
         EXPECT_GE(hard - soft, 3.0) << describe(*program);
     }
     EXPECT_GE(checked, 20);
+}
+
+// How hard a program answers velocity follows what it imitates: a strike (drums, bells, plucked and hammered
+// strings) sounds at least 6 dB louder at velocity 127 than at 30, and brighter where its table says so; a held
+// sound (pads, strings played with the bow) only a little louder, 2 to 4 dB. Organs and sequences may stay flat,
+// and the programs the rule above holds are left to it.
+enum class Touch { Struck, Held };
+
+struct VelocityRule {
+    const char* program;
+    Touch touch;
+};
+
+constexpr VelocityRule kVelocityRules[] = {
+    {"Kick Drum", Touch::Struck},       {"Noise Snare", Touch::Struck},   {"Synth Tom", Touch::Struck},
+    {"Metal Hit", Touch::Struck},       {"Laser Zap", Touch::Struck},     {"FM Bell", Touch::Struck},
+    {"Ring Bells", Touch::Struck},      {"FM Glass", Touch::Struck},      {"Pluck Bass", Touch::Struck},
+    {"Clean Guitar", Touch::Struck},    {"Funk Mute", Touch::Struck},     {"Pizzicato", Touch::Struck},
+    {"Synth Piano", Touch::Struck},     {"Electric Piano", Touch::Struck}, {"Honky Piano", Touch::Struck},
+    {"FM Piano", Touch::Struck},        {"Warm Pad", Touch::Held},        {"Glass Pad", Touch::Held},
+    {"Dark Drone", Touch::Held},        {"Sweep Pad", Touch::Held},       {"PWM Pad", Touch::Held},
+    {"Noise Wash", Touch::Held},        {"Noise Sweep", Touch::Held},     {"String Ensemble", Touch::Held},
+    {"Slow Strings", Touch::Held},      {"Bright Strings", Touch::Held},
+};
+
+TEST_F(FactoryBankSound, ProgramsAnswerVelocityByKind) {
+    const std::vector<MorvanePreset*> programs = bank.programList();
+    std::set<juce::String> named;
+    for (const VelocityRule& rule : kVelocityRules) {
+        named.insert(rule.program);
+        const auto found = std::find_if(programs.begin(), programs.end(),
+                                        [&rule](MorvanePreset* p) { return p->getName() == rule.program; });
+        ASSERT_NE(found, programs.end()) << rule.program;
+        MorvanePreset* program = *found;
+        const double span = listeningLevelDb(play(*program, 44100.0, kChord, 127)) -
+                            listeningLevelDb(play(*program, 44100.0, kChord, 30));
+        if (rule.touch == Touch::Struck) {
+            EXPECT_GE(span, 6.0) << rule.program;
+        } else {
+            EXPECT_GE(span, 2.0) << rule.program;
+            EXPECT_LE(span, 4.0) << rule.program;
+        }
+    }
+    // A drum or a pad added to the tables is held to the rule too.
+    for (MorvanePreset* program : programs) {
+        const juce::String type = program->getAttribute("Type");
+        if (type == "Percussive" || type == "Pad") {
+            EXPECT_EQ(named.count(program->getName()), 1u) << describe(*program);
+        }
+    }
 }
 
 // Heard alone, with its pitch held still and the filter open, an oscillator that the tables set to a sine

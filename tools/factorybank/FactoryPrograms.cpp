@@ -30,6 +30,40 @@ std::vector<Setting> played(float brightness, std::vector<Setting> settings) {
     return settings;
 }
 
+// The velocity routes reach the amplifier's tremolo input: with n routes, all at amount a, a voice's gain is
+// 1 - a/2 + n (a - 1/2) v of its envelope's level, v being the velocity through the layer's curve (0..1; the
+// initial curve gives about 0.24 at velocity 30). One route at full amount (`played`) spans 4.2 dB from
+// velocity 30 to 127, which a drum or a bell needs more of.
+constexpr float kVelocity100 = 100.0f / 127.0f;
+
+// A struck or plucked sound (drums, bells, plucked and hammered strings): at least 6 dB from velocity 30 to 127.
+// Routes 1 and 3 drive the amplifier at full amount; route 2 darkens a soft strike on the low-pass with
+// `brightness` above 0.5, or else joins them (three routes: 7.4 dB). The gain at velocity 100 is then
+// `struckGain` of what the envelope alone gives, and each program's amplifier amount is divided by it.
+std::vector<Setting> struck(float brightness, std::vector<Setting> settings) {
+    const bool bright = brightness != 0.5f;
+    settings.push_back({"UKeybV1D", kToAmplifier});
+    settings.push_back({"UKeybV1A", 1.0f});
+    settings.push_back({"UKeybV2D", bright ? kToLowPass : kToAmplifier});
+    settings.push_back({"UKeybV2A", bright ? brightness : 1.0f});
+    settings.push_back({"UKeybV3D", kToAmplifier});
+    settings.push_back({"UKeybV3A", 1.0f});
+    return settings;
+}
+constexpr float struckGain(bool bright) { return 0.5f + (bright ? 1.0f : 1.5f) * kVelocity100; }
+// What `played` gives at velocity 100: a sound moved from it to `struck` keeps its level there.
+constexpr float kPlayedGain = 0.5f + 0.5f * kVelocity100;
+
+// A held sound (pads, strings): a soft touch gently quieter, about 3 dB from velocity 30 to 127, from two routes
+// at 0.7 on the amplifier; at velocity 100 it sounds within half a decibel of the envelope alone.
+std::vector<Setting> swelled(std::vector<Setting> settings) {
+    settings.push_back({"UKeybV1D", kToAmplifier});
+    settings.push_back({"UKeybV1A", 0.7f});
+    settings.push_back({"UKeybV2D", kToAmplifier});
+    settings.push_back({"UKeybV2A", 0.7f});
+    return settings;
+}
+
 } // namespace
 
 const std::vector<Setting>& defaultProgramSettings() {
@@ -57,10 +91,10 @@ const std::vector<ProgramSound>& programSounds() {
           {"UEnv1Dec", 0.34f}, {"UEnv1Sus", 0.0f}, {"UEnv2Dec", 0.45f}, {"UEnv2Sus", 0.75f}, {"UEnv2Rel", 0.1f},
           {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 0.8f}, {"UVcaEnv", 0.804f}})},
         {1005, "Pluck Bass", "Bass", {"Bright", "Short"},
-         played(0.75f, {{"UOsc1Wav", kOsc1Rectangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscPwmS", kPwmManual},
+         struck(0.75f, {{"UOsc1Wav", kOsc1Rectangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscPwmS", kPwmManual},
           {"UOscPwmM", 0.35f}, {"UOscMix", 0.4f}, {"UOsc2Rng", semitones(-12)}, {"UOsc2FiT", 0.5f}, {"ULpfCut", 0.3f},
           {"ULpfEnvM", 0.85f}, {"UEnv1Dec", 0.36f}, {"UEnv1Sus", 0.0f}, {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f},
-          {"UEnv2Rel", 0.15f}, {"UEnv2Att", 0.08f}, {"UVcaEnv", 0.653f}})},
+          {"UEnv2Rel", 0.15f}, {"UEnv2Att", 0.08f}, {"UVcaEnv", 0.653f * kPlayedGain / struckGain(true)}})},
         {1006, "Growl Bass", "Bass", {"Agressive", "Complex", "Dark"},
          played(0.7f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2Rng", semitones(7)}, {"UOsc2FiT", 0.51f},
           {"UOscMix", 0.35f}, {"ULpfCut", 0.3f}, {"ULpfRes", 0.45f}, {"ULpfEnvM", 0.5f}, {"ULfoFilt", 0.35f},
@@ -85,42 +119,45 @@ const std::vector<ProgramSound>& programSounds() {
           {"UEnv2Rel", 0.3f}, {"UVcaEnv", 0.543f}})},
         // ---- Efx ----
         {1011, "Noise Sweep", "Efx", {"Ambient", "Noise", "Soundtrack"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 1.0f}, {"ULpfCut", 0.3f}, {"ULpfRes", 0.5f},
-          {"ULpfEnvM", 1.0f}, {"UEnv1Att", 0.6f}, {"UEnv1Dec", 0.6f}, {"UEnv1Sus", 0.3f}, {"UEnv2Att", 0.4f},
-          {"UEnv2Rel", 0.35f}, {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 1.0f}, {"UVcaEnv", 0.881f}}},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 1.0f}, {"ULpfCut", 0.3f},
+          {"ULpfRes", 0.5f}, {"ULpfEnvM", 1.0f}, {"UEnv1Att", 0.6f}, {"UEnv1Dec", 0.6f}, {"UEnv1Sus", 0.3f},
+          {"UEnv2Att", 0.4f}, {"UEnv2Rel", 0.35f}, {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 1.0f},
+          {"UVcaEnv", 0.881f}})},
         {1012, "Ring Bells", "Efx", {"Bizarre", "Complex", "Digital"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(5)}, {"UEnv2Dec", 0.55f},
-          {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.3f}, {"UEf1Typ", kRingMod}, {"UEf1DW", 0.8f}, {"UEf1Pr1", 0.6f}}},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(5)}, {"UEnv2Dec", 0.55f},
+          {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.3f}, {"UEf1Typ", kRingMod}, {"UEf1DW", 0.8f}, {"UEf1Pr1", 0.6f},
+          {"UVcaEnv", 0.88f / struckGain(false)}})},
         {1013, "Laser Zap", "Efx", {"Bizarre", "Short"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscModS", kModBoth}, {"UOscEnvM", 0.8f},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscModS", kModBoth}, {"UOscEnvM", 0.8f},
           {"ULpfCut", 0.7f}, {"UEnv1Dec", 0.3f}, {"UEnv1Sus", 0.0f}, {"UEnv2Dec", 0.42f}, {"UEnv2Sus", 0.0f},
-          {"UEnv2Rel", 0.1f}, {"UVcaEnv", 0.653f}}},
+          {"UEnv2Rel", 0.1f}, {"UVcaEnv", 0.62f / struckGain(false)}})},
         {1014, "Random Bleeps", "Efx", {"Bizarre", "Digital"},
          {{"UOsc1Wav", kOsc1Square}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"UOscModS", kModBoth},
           {"UOscLfoM", 0.6f}, {"ULpfCut", 0.6f}, {"ULfoWave", kLfoNoise}, {"ULfoRate", 0.62f}, {"ULfoDeca", 0.0f},
           {"UVcaEnv", 0.407f}}},
         // ---- Fm ----
         {1015, "FM Bell", "Fm", {"Bright", "Digital"},
-         {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"UOsc2Rng", semitones(19)},
-          {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.4f}, {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.35f},
-          {"UVcaEnv", 0.343f}}},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
+          {"UOsc2Rng", semitones(19)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.4f}, {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f},
+          {"UEnv2Rel", 0.35f}, {"UVcaEnv", 0.32f / struckGain(false)}})},
         {1016, "FM Piano", "Fm", {"Digital", "Soft"},
-         played(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
           {"UOsc2Rng", semitones(12)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.25f}, {"UEnv2Dec", 0.5f}, {"UEnv2Sus", 0.2f},
-          {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.759f}})},
+          {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.759f * kPlayedGain / struckGain(false)}})},
         {1017, "FM Metal Bass", "Fm", {"Agressive", "Digital", "Hard"},
          played(0.7f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
           {"UOsc2Rng", semitones(7)}, {"UOscCMod", 0.6f}, {"ULpfCut", 0.45f}, {"ULpfEnvM", 0.2f}, {"UEnv1Dec", 0.3f},
           {"UEnv1Sus", 0.2f}, {"UEnv2Dec", 0.4f}, {"UEnv2Sus", 0.9f}, {"UVcaEnv", 0.432f}})},
         {1018, "FM Glass", "Fm", {"Ambient", "Bright"},
-         {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"UOsc2Rng", semitones(24)},
-          {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.3f}, {"UEnv2Att", 0.1f}, {"UEnv2Rel", 0.35f}, {"UEf1Typ", kChorus},
-          {"UVcaEnv", 0.7f}}},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
+          {"UOsc2Rng", semitones(24)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.3f}, {"UEnv2Att", 0.1f}, {"UEnv2Rel", 0.35f},
+          {"UEf1Typ", kChorus}, {"UVcaEnv", 0.7f / struckGain(false)}})},
         // ---- Guitar ----
         {1019, "Clean Guitar", "Guitar", {"Short", "Soft"},
-         played(0.7f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2Rng", semitones(12)},
+         struck(0.7f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2Rng", semitones(12)},
           {"UOscMix", 0.4f}, {"ULpfCut", 0.35f}, {"ULpfEnvM", 0.7f}, {"UEnv1Dec", 0.36f}, {"UEnv1Sus", 0.1f},
-          {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UEf1Typ", kChorus}, {"UEf1Out", 0.78f}})},
+          {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UEf1Typ", kChorus}, {"UEf1Out", 0.78f},
+          {"UVcaEnv", kPlayedGain / struckGain(true)}})},
         {1020, "Overdrive Guitar", "Guitar", {"Agressive", "Hard"},
          played(0.65f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.52f}, {"ULpfCut", 0.55f},
           {"ULpfEnvM", 0.3f}, {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.4f}, {"UEnv2Rel", 0.18f}, {"UEf1Typ", kDistortion},
@@ -168,59 +205,59 @@ const std::vector<ProgramSound>& programSounds() {
           {"ULpfCut", 0.5f}, {"ULpfEnvM", 0.0f}, {"UEnv2Rel", 0.15f}, {"UEf1Typ", kPhaser}, {"UVcaEnv", 0.442f}}},
         // ---- Pad ----
         {1031, "Warm Pad", "Pad", {"Ambient", "Long", "Soft"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.535f}, {"ULpfCut", 0.45f}, {"ULpfEnvM", 0.3f},
-          {"UEnv1Att", 0.55f}, {"UEnv1Dec", 0.6f}, {"UEnv1Sus", 0.6f}, {"UEnv2Att", 0.5f}, {"UEnv2Rel", 0.38f},
-          {"UEf1Typ", kChorus}, {"UVcaEnv", 0.851f}}},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.535f}, {"ULpfCut", 0.45f},
+          {"ULpfEnvM", 0.3f}, {"UEnv1Att", 0.55f}, {"UEnv1Dec", 0.6f}, {"UEnv1Sus", 0.6f}, {"UEnv2Att", 0.5f},
+          {"UEnv2Rel", 0.38f}, {"UEf1Typ", kChorus}, {"UVcaEnv", 0.851f}})},
         {1032, "Glass Pad", "Pad", {"Ambient", "Bright"},
-         {{"UOsc1Wav", kOsc1Rectangle}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(12)}, {"UOsc2FiT", 0.51f},
-          {"ULpfCut", 0.6f}, {"ULpfEnvM", 0.2f}, {"UEnv2Att", 0.45f}, {"UEnv2Rel", 0.36f}, {"UEf1Typ", kPhaser},
-          {"UVcaEnv", 0.531f}}},
+         swelled({{"UOsc1Wav", kOsc1Rectangle}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(12)},
+          {"UOsc2FiT", 0.51f}, {"ULpfCut", 0.6f}, {"ULpfEnvM", 0.2f}, {"UEnv2Att", 0.45f}, {"UEnv2Rel", 0.36f},
+          {"UEf1Typ", kPhaser}, {"UVcaEnv", 0.531f}})},
         {1033, "Dark Drone", "Pad", {"Dark", "Long", "Soundtrack"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2Rng", semitones(-12)}, {"UOsc2FiT", 0.52f},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2Rng", semitones(-12)}, {"UOsc2FiT", 0.52f},
           {"ULpfCut", 0.3f}, {"ULpfRes", 0.4f}, {"ULpfEnvM", 0.0f}, {"ULfoFilt", 0.3f}, {"ULfoRate", 0.3f},
-          {"ULfoDeca", 0.0f}, {"UEnv2Att", 0.55f}, {"UEnv2Rel", 0.4f}}},
+          {"ULfoDeca", 0.0f}, {"UEnv2Att", 0.55f}, {"UEnv2Rel", 0.4f}})},
         {1034, "Sweep Pad", "Pad", {"Ambient", "Complex"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.54f}, {"ULpfCut", 0.4f}, {"ULpfRes", 0.35f},
-          {"ULpfEnvM", 0.0f}, {"ULfoFilt", 0.5f}, {"ULfoRate", 0.35f}, {"ULfoDeca", 0.0f}, {"UEnv2Att", 0.45f},
-          {"UEnv2Rel", 0.37f}, {"UVcaEnv", 0.923f}}},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.54f}, {"ULpfCut", 0.4f},
+          {"ULpfRes", 0.35f}, {"ULpfEnvM", 0.0f}, {"ULfoFilt", 0.5f}, {"ULfoRate", 0.35f}, {"ULfoDeca", 0.0f},
+          {"UEnv2Att", 0.45f}, {"UEnv2Rel", 0.37f}, {"UVcaEnv", 0.923f}})},
         {1035, "PWM Pad", "Pad", {"Ensemble", "Soft"},
-         {{"UOsc1Wav", kOsc1Rectangle}, {"UOsc2Wav", kOsc2Rectangle}, {"UOscPwmS", kPwmLfo}, {"UOscPwmM", 0.5f},
+         swelled({{"UOsc1Wav", kOsc1Rectangle}, {"UOsc2Wav", kOsc2Rectangle}, {"UOscPwmS", kPwmLfo}, {"UOscPwmM", 0.5f},
           {"UOscMix", 0.4f}, {"ULpfCut", 0.5f}, {"ULpfEnvM", 0.2f}, {"ULfoRate", 0.45f}, {"ULfoDeca", 0.0f},
-          {"UEnv2Att", 0.42f}, {"UEnv2Rel", 0.36f}, {"UEf1Typ", kChorus}, {"UVcaEnv", 0.767f}}},
+          {"UEnv2Att", 0.42f}, {"UEnv2Rel", 0.36f}, {"UEf1Typ", kChorus}, {"UVcaEnv", 0.767f}})},
         {1036, "Noise Wash", "Pad", {"Ambient", "Noise"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 0.5f}, {"ULpfCut", 0.55f}, {"ULpfRes", 0.5f},
-          {"ULpfEnvM", 0.0f}, {"ULfoFilt", 0.4f}, {"ULfoRate", 0.28f}, {"ULfoDeca", 0.0f}, {"UEnv2Att", 0.55f},
-          {"UEnv2Rel", 0.4f}, {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 0.8f}}},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 0.5f}, {"ULpfCut", 0.55f},
+          {"ULpfRes", 0.5f}, {"ULpfEnvM", 0.0f}, {"ULfoFilt", 0.4f}, {"ULfoRate", 0.28f}, {"ULfoDeca", 0.0f},
+          {"UEnv2Att", 0.55f}, {"UEnv2Rel", 0.4f}, {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 0.8f}})},
         // ---- Percussive ----
         {1037, "Synth Tom", "Percussive", {"Hard", "Short"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 1.0f}, {"UOsc2FiT", 0.5f},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 1.0f}, {"UOsc2FiT", 0.5f},
           {"UOscModS", kModBoth}, {"UOscEnvM", 0.4f}, {"UEnv1Dec", 0.3f}, {"UEnv1Sus", 0.0f}, {"UEnv2Dec", 0.45f},
-          {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}}},
+          {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UVcaEnv", 1.0f / struckGain(false)}})},
         {1038, "Noise Snare", "Percussive", {"Noise", "Short"},
-         {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 0.6f}, {"ULpfCut", 0.8f},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 0.6f}, {"ULpfCut", 0.8f},
           {"ULpfEnvM", 0.0f}, {"UEnv2Dec", 0.46f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.15f}, {"UEf2Typ", kEqualiser},
-          {"UEf2DW", 1.0f}, {"UEf2Out", 0.95f}, {"UVcaEnv", 0.479f}}},
+          {"UEf2DW", 1.0f}, {"UEf2Out", 0.95f}, {"UVcaEnv", 0.445f / struckGain(false)}})},
         {1039, "Kick Drum", "Percussive", {"Hard", "Short"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 1.0f}, {"UOsc2Rng", semitones(-12)},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 1.0f}, {"UOsc2Rng", semitones(-12)},
           {"UOsc2FiT", 0.5f}, {"UOscModS", kModBoth}, {"UOscEnvM", 0.7f}, {"UEnv1Dec", 0.22f}, {"UEnv1Sus", 0.0f},
-          {"UEnv2Dec", 0.44f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.15f}}},
+          {"UEnv2Dec", 0.44f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.15f}, {"UVcaEnv", 1.0f / struckGain(false)}})},
         {1040, "Metal Hit", "Percussive", {"Bizarre", "Digital", "Short"},
-         {{"UOsc1Wav", kOsc1Square}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(6)}, {"UOscCMod", 0.5f},
-          {"UEnv2Dec", 0.46f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UEf1Typ", kRingMod}, {"UEf1DW", 0.7f},
-          {"UEf1Out", 0.8f}, {"UVcaEnv", 0.933f}}},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Square}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(6)},
+          {"UOscCMod", 0.5f}, {"UEnv2Dec", 0.46f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UEf1Typ", kRingMod},
+          {"UEf1DW", 0.7f}, {"UEf1Out", 0.8f}, {"UVcaEnv", 0.87f / struckGain(false)}})},
         // ---- Piano ----
         {1041, "Synth Piano", "Piano", {"Bright"},
-         played(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2FiT", 0.51f}, {"ULpfCut", 0.45f},
+         struck(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2FiT", 0.51f}, {"ULpfCut", 0.45f},
           {"ULpfEnvM", 0.7f}, {"UEnv1Dec", 0.55f}, {"UEnv1Sus", 0.1f}, {"UEnv2Dec", 0.6f}, {"UEnv2Sus", 0.0f},
-          {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.479f}})},
+          {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.479f * kPlayedGain / struckGain(true)}})},
         {1042, "Electric Piano", "Piano", {"Soft"},
-         played(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(12)},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(12)},
           {"UOsc2FiT", 0.5f}, {"UOscMix", 0.4f}, {"UEnv2Dec", 0.6f}, {"UEnv2Sus", 0.15f}, {"UEnv2Rel", 0.25f},
-          {"UEf1Typ", kChorus}, {"UEf1Out", 0.79f}})},
+          {"UEf1Typ", kChorus}, {"UEf1Out", 0.79f}, {"UVcaEnv", kPlayedGain / struckGain(false)}})},
         {1043, "Honky Piano", "Piano", {"Bright", "Funky"},
-         played(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.56f}, {"ULpfCut", 0.5f},
+         struck(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.56f}, {"ULpfCut", 0.5f},
           {"ULpfEnvM", 0.6f}, {"UEnv1Dec", 0.5f}, {"UEnv1Sus", 0.1f}, {"UEnv2Dec", 0.58f}, {"UEnv2Sus", 0.0f},
-          {"UEnv2Rel", 0.22f}, {"UVcaEnv", 0.661f}})},
+          {"UEnv2Rel", 0.22f}, {"UVcaEnv", 0.661f * kPlayedGain / struckGain(true)}})},
         // ---- Sequence ----
         {1044, "Filter Sequence", "Sequence", {"Acid", "Funky"},
          {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"ULpfCut", 0.32f}, {"ULpfRes", 0.5f},
@@ -240,18 +277,19 @@ const std::vector<ProgramSound>& programSounds() {
           {"USeqS 6", 1.0f}, {"USeqS 7", 0.0f}, {"USeqS 8", 1.0f}, {"UVcaEnv", 0.745f}}},
         // ---- Strings ----
         {1047, "String Ensemble", "Strings", {"Ensemble", "Long", "Soft"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.535f}, {"ULpfCut", 0.5f}, {"ULpfEnvM", 0.1f},
-          {"UEnv2Att", 0.4f}, {"UEnv2Rel", 0.35f}, {"UEf1Typ", kChorus}}},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.535f}, {"ULpfCut", 0.5f},
+          {"ULpfEnvM", 0.1f}, {"UEnv2Att", 0.4f}, {"UEnv2Rel", 0.35f}, {"UEf1Typ", kChorus}})},
         {1048, "Pizzicato", "Strings", {"Short"},
-         played(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.52f}, {"ULpfCut", 0.4f},
+         struck(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.52f}, {"ULpfCut", 0.4f},
           {"ULpfEnvM", 0.6f}, {"UEnv1Dec", 0.38f}, {"UEnv1Sus", 0.0f}, {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f},
-          {"UEnv2Rel", 0.15f}, {"UVcaEnv", 0.724f}})},
+          {"UEnv2Rel", 0.15f}, {"UVcaEnv", 0.724f * kPlayedGain / struckGain(true)}})},
         {1049, "Slow Strings", "Strings", {"Long", "Soundtrack"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.54f}, {"ULpfCut", 0.45f}, {"ULpfEnvM", 0.2f},
-          {"UEnv1Att", 0.55f}, {"UEnv2Att", 0.55f}, {"UEnv2Rel", 0.4f}, {"UEf1Typ", kPhaser}}},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.54f}, {"ULpfCut", 0.45f},
+          {"ULpfEnvM", 0.2f}, {"UEnv1Att", 0.55f}, {"UEnv2Att", 0.55f}, {"UEnv2Rel", 0.4f}, {"UEf1Typ", kPhaser}})},
         {1050, "Bright Strings", "Strings", {"Bright", "Ensemble"},
-         {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.54f}, {"ULpfCut", 0.65f}, {"ULpfRes", 0.15f},
-          {"ULpfEnvM", 0.1f}, {"UEnv2Att", 0.3f}, {"UEnv2Rel", 0.3f}, {"UEf1Typ", kChorus}, {"UVcaEnv", 0.804f}}},
+         swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.54f}, {"ULpfCut", 0.65f},
+          {"ULpfRes", 0.15f}, {"ULpfEnvM", 0.1f}, {"UEnv2Att", 0.3f}, {"UEnv2Rel", 0.3f}, {"UEf1Typ", kChorus},
+          {"UVcaEnv", 0.804f}})},
     };
     return sounds;
 }
