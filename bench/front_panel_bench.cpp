@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/CorvanControlPanel.h"
+#include "editor/frontpanel/CorvanControlPanel.h"
 #include "editor/LayerFoldingEditor.h"
 #include "editor/ModalCalls.h"
 #include "instrument/CorvanAudioFilter.h"

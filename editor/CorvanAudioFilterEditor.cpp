@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "editor/CorvanControlPanel.h"
+#include "editor/frontpanel/CorvanControlPanel.h"
 #include "editor/lcd/CorvanAboutPanel.h"
 #include "editor/lcd/CorvanExtraPanel.h"
 #include "editor/lcd/LcdPage.h"

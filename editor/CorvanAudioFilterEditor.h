@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "editor/DialogPatchSavePrompt.h"
+#include "editor/presets/dialogs/DialogPatchSavePrompt.h"
 #include "editor/LayerFoldingEditor.h"
 #include "editor/ModalCalls.h"
 #include "editor/toolbar/CorvanMapActionHandler.h"

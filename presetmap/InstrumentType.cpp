@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "presets/ProgramTypes.h"
+
 namespace corvex {
 
 namespace {
@@ -11,9 +13,23 @@ struct TypeName {
     int16_t code;
 };
 
-constexpr std::array<TypeName, 12> kTypeNames{{
-    {"Pad", 1}, {"Bass", 2}, {"Lead", 3}, {"Efx", 4}, {"Fm", 5}, {"Brass", 6}, {"Percussive", 7},
-    {"Sequence", 8}, {"Strings", 9}, {"Guitar", 10}, {"Organ", 11}, {"Piano", 11},
+namespace pt = programtype;
+constexpr std::array<TypeName, pt::kAll.size()> kTypeNames{{
+    {pt::kPad, kTypePad}, {pt::kBass, kTypeBass}, {pt::kLead, kTypeLead}, {pt::kEfx, kTypeEfx}, {pt::kFm, kTypeFm},
+    {pt::kBrass, kTypeBrass}, {pt::kPercussive, kTypePercussive}, {pt::kSequence, kTypeSequence},
+    {pt::kStrings, kTypeStrings}, {pt::kGuitar, kTypeGuitar}, {pt::kOrgan, kTypeKeyboard}, {pt::kPiano, kTypeKeyboard},
+}};
+
+struct TypeLabels {
+    const char* selector;
+    const char* list;
+};
+
+// In code order.
+constexpr std::array<TypeLabels, kInstrumentTypeCount> kLabels{{
+    {"Other", "Other"}, {"Pad", "Pad"}, {"Bass", "Bass"}, {"Lead", "Lead"}, {"EFX", "Efx"}, {"FM", "FM"},
+    {"Brass", "Brass"}, {"Percussive", "Perc."}, {"Sequence", "Sequence"}, {"Strings", "Strings"},
+    {"Guitar", "Guitar"}, {"Keyboard", "Keyboard"},
 }};
 
 constexpr TypeColour rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
@@ -29,6 +45,14 @@ int16_t instrumentTypeCode(std::string_view typeValue) {
     for (const TypeName& name : kTypeNames)
         if (name.value == typeValue) return name.code;
     return 0;
+}
+
+const char* instrumentTypeLabel(int type) {
+    return type >= 0 && type < kInstrumentTypeCount ? kLabels[static_cast<size_t>(type)].selector : "";
+}
+
+const char* instrumentTypeListName(int type) {
+    return type >= 0 && type < kInstrumentTypeCount ? kLabels[static_cast<size_t>(type)].list : "";
 }
 
 TypeColour instrumentTypeColour(int type) {

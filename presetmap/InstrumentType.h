@@ -6,10 +6,21 @@
 
 namespace corvex {
 
+// The map's type codes: one a program type, but Organ and Piano share kTypeKeyboard (drawn alike); kTypeOther
+// for any other value or none.
+enum InstrumentTypeCode : int16_t {
+    kTypeOther, kTypePad, kTypeBass, kTypeLead, kTypeEfx, kTypeFm, kTypeBrass, kTypePercussive, kTypeSequence,
+    kTypeStrings, kTypeGuitar, kTypeKeyboard
+};
 constexpr int kInstrumentTypeCount = 12;
 
-// 1 "Pad" ... 10 "Guitar", 11 for both "Organ" and "Piano" (drawn alike); 0 for any other value or none.
+// The code of a program's "Type" value.
 int16_t instrumentTypeCode(std::string_view typeValue);
+
+// What the selector calls a type ("Other" ... "Keyboard"), and the shorter name the list shows ("Perc.");
+// empty for a code outside 0..11.
+const char* instrumentTypeLabel(int type);
+const char* instrumentTypeListName(int type);
 
 // A set of instrument types: bit t for type t.
 constexpr int kAllInstrumentTypes = (1 << kInstrumentTypeCount) - 1;

@@ -1,6 +1,8 @@
 // The programs: single-layer sounds in ".cvp" files, shared by the Lower and the Upper layer.
 #include "presets/CorvanProgramManager.h"
 
+#include "presets/ProgramTypes.h"
+
 namespace corvex {
 
 namespace {
@@ -10,8 +12,7 @@ using Keys = MorvaneAttributeKeyRegistry;
 } // namespace
 
 const juce::StringArray& CorvanProgramManager::typeValues() {
-    static const juce::StringArray values{"Bass",  "Brass", "Efx",        "Fm",    "Guitar",   "Lead",
-                                          "Organ", "Pad",   "Percussive", "Piano", "Sequence", "Strings"};
+    static const juce::StringArray values(programtype::kAll.data(), static_cast<int>(programtype::kAll.size()));
     return values;
 }
 

@@ -1,5 +1,6 @@
 #include "editor/effects/CorvanMultiEffectTemplatePanel.h"
 
+#include "editor/LfoShapeItems.h"
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
 #include "widgets/CvnLcdComboBox.h"
@@ -15,13 +16,6 @@ void styleLabel(juce::Label& label) {
     label.setFont(juce::Font(static_cast<float>(CorvanLookAndFeel::kFontHeight)));
     label.setJustificationType(juce::Justification::centred);
 }
-
-// The sweep shapes in the order the list shows them; the ids are the parameter's steps plus one.
-struct ShapeItem {
-    const char* text;
-    int id;
-};
-constexpr ShapeItem kShapeItems[] = {{"Sine", 3}, {"Square", 2}, {"Saw", 1}, {"Triangle", 4}};
 
 // Left column, then the right one measured from the panel's right edge.
 constexpr PanelRect kDryWetKnob{20, 50, 40, 40};
@@ -81,7 +75,7 @@ std::unique_ptr<juce::Component> CorvanMultiEffectTemplatePanel::makeWidget(cons
     }
     case EffectWidgetRow::ShapeBox: {
         auto box = std::make_unique<CvnLcdComboBox>("Lfo Shape Combo", gui_, indexOf(row.row));
-        for (const ShapeItem& item : kShapeItems) box->addItem(item.text, item.id);
+        addLfoShapeItems(*box);
         box->setUp();
         return box;
     }

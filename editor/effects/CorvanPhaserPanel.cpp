@@ -1,6 +1,8 @@
 // The insert phaser's editor.
 #include "editor/effects/CorvanPhaserPanel.h"
 
+#include "editor/LfoShapeItems.h"
+
 namespace corvex {
 
 namespace {
@@ -14,12 +16,8 @@ CorvanPhaserPanel::CorvanPhaserPanel(MVGuiInterface* gui, int chain)
     for (const char* name : {"Sweep Start", "Feedback", "Sweep Amount", "Sweep Rate"}) addModulationSlot(name);
     shapeLabel_ = makeLabel("Lfo Shape Label", "Lfo Shape", 12.0f);
     addAndMakeVisible(shapeLabel_.get(), -1);
-    // Listed smooth shapes first, while the steps keep the kernel's order (saw, square, sine, triangle).
     shapeCombo_ = std::make_unique<CvnLcdComboBox>("Lfo Shape Combo", gui, folded(fx::kPhaserLfoShape));
-    shapeCombo_->addItem("Sine", 3);
-    shapeCombo_->addItem("Square", 2);
-    shapeCombo_->addItem("Saw", 1);
-    shapeCombo_->addItem("Triangle", 4);
+    addLfoShapeItems(*shapeCombo_);
     shapeCombo_->setUp(4);
     addAndMakeVisible(shapeCombo_.get(), -1);
     stagesLabel_ = makeLabel("Stages Label", "Stages", 12.0f);

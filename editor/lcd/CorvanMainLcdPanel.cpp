@@ -1,6 +1,6 @@
 #include "editor/lcd/CorvanMainLcdPanel.h"
 
-#include "editor/CorvanPresetPanel.h"
+#include "editor/presets/CorvanPresetPanel.h"
 #include "editor/lcd/CorvanMainEffectPanel.h"
 #include "editor/lcd/CorvanMainSequencerPanel.h"
 #include "editor/lcd/LcdPage.h"

@@ -1,6 +1,7 @@
 // The X/Y modulation page.
 #include "editor/modulation/CorvanQuorbitPanel.h"
 
+#include "editor/LfoShapeItems.h"
 #include "editor/modulation/QuorbitTrails.h"
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
@@ -9,12 +10,6 @@ namespace corvex {
 
 namespace {
 namespace P = ParameterIndex;
-
-// The shape parameter counts its steps Saw, Square, Sine, Triangle; the box lists the sine first.
-const struct {
-    const char* name;
-    int id;
-} kShapes[] = {{"Sine", 3}, {"Square", 2}, {"Saw", 1}, {"Triangle", 4}};
 
 const char* const kGroupTitles[] = {"Lfo 1", "Lfo 2", "Axe Rotation"};
 constexpr float kConnectorAlpha = 0.4f;
@@ -47,7 +42,7 @@ CorvanQuorbitPanel::CorvanQuorbitPanel(MVGuiInterface* gui) {
         lfo.shapeLabel = makeLabel("Shape label " + n, "Shape");
         addAndMakeVisible(*lfo.shapeLabel);
         lfo.shape = std::make_unique<CvnLcdComboBox>("Lfo Shape Combo " + n, gui, P::kQuorbitShape + i);
-        for (const auto& shape : kShapes) lfo.shape->addItem(shape.name, shape.id);
+        addLfoShapeItems(*lfo.shape);
         lfo.shape->setUp(-1);
         addAndMakeVisible(*lfo.shape);
         lfo.rateLabel = makeLabel("Rate label " + n, "Rate");

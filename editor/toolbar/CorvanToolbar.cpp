@@ -12,6 +12,7 @@
 #include "instrument/params/ParameterIndex.h"
 #include "presets/CorvanMultiFilterManager.h"
 #include "presets/MorvanePreset.h"
+#include "presets/MorvanePresetManager.h"
 #include "widgets/CorvanLookAndFeel.h"
 #include "widgets/CvnLcdComboBox.h"
 #include "widgets/CvnLcdNumericalSwitch.h"
@@ -24,11 +25,8 @@ namespace {
 namespace P = ParameterIndex;
 namespace art = toolbarart;
 
-// The patch filter manager's messages the toolbar acts on.
-enum Message {
-    kColumnChanged = 0, kNameChanged = 1, kAttributesChanged = 2, kCurrentChanged = 4, kAdded = 5, kDeleted = 6,
-    kModifiedChanged = 7, kSaved = 8
-};
+using Filter = MorvanePresetFilterManager;
+using Library = MorvanePresetManager;
 
 std::unique_ptr<juce::DrawableButton> imageButton(const juce::String& name, art::Icon icon, bool withDisabled) {
     auto button = std::make_unique<juce::DrawableButton>(name, juce::DrawableButton::ImageRaw);
@@ -185,25 +183,26 @@ void CorvanToolbar::comboBoxChanged(juce::ComboBox* box) {
 
 void CorvanToolbar::presetFilterChanged(int id, int value, int, void*) {
     switch (id) {
-    case kColumnChanged:
+    case Filter::kCriteriaChanged:
         updateSearchButton(value);
         refreshPresetCombo();
         break;
-    case kAttributesChanged:
+    case Library::kChanged:
         buildSearchMenu(0);
         buildSearchMenu(1);
         refreshPresetCombo();
         break;
-    case kDeleted:
+    case Library::kDeleted:
         refreshPresetCombo();
         buildSearchMenu(0);
         buildSearchMenu(1);
         break;
-    case kNameChanged:
-    case kAdded:
-    case kModifiedChanged:
-    case kSaved: refreshPresetCombo(); break;
-    case kCurrentChanged: selectCurrentInCombo(); break;
+    // "Reverted" comes whenever a preset's modified mark changes, either way: the list shows the mark.
+    case Library::kRenamed:
+    case Library::kAdded:
+    case Library::kReverted:
+    case Library::kSaved: refreshPresetCombo(); break;
+    case Filter::kCurrentPresetChanged: selectCurrentInCombo(); break;
     default: break;
     }
 }

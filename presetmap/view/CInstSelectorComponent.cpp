@@ -6,25 +6,25 @@ namespace corvex {
 
 namespace {
 
+// Each type's toggle, in code order; its text is the type's label (instrumentTypeLabel).
 struct TypeRow {
-    const char* text;
     const char* name;
     const char* tooltip;
     const char* icon;
 };
 constexpr std::array<TypeRow, kInstrumentTypeCount> kRows{{
-    {"Other", "none button", "Hide/Show Other Presets", "icn non"},
-    {"Pad", "pad button", "Hide/Show Pad Presets", "icn pad"},
-    {"Bass", "bass button", "Hide/Show Bass Presets", "icn bass"},
-    {"Lead", "lead button", "Hide/Show Lead Presets", "icn lead"},
-    {"EFX", "EFX button", "Hide/Show EFX Presets", "icn efx"},
-    {"FM", "FM button", "Hide/Show FM Presets", "icn fm"},
-    {"Brass", "brass button", "Hide/Show Brass Presets", "icn brass"},
-    {"Percussive", "percussive button", "Hide/Show Percussive Presets", "icn perc"},
-    {"Sequence", "sequence button", "Hide/Show Sequence/Arp Presets", "icn seq"},
-    {"Strings", "strings button", "Hide/Show Strings Presets", "icn strings"},
-    {"Guitar", "guitar button", "Hide/Show Guitar Presets", "icn guitar"},
-    {"Keyboard", "kbd button", "Hide/Show Keyboard Presets", "icn kbd"},
+    {"none button", "Hide/Show Other Presets", "icn non"},
+    {"pad button", "Hide/Show Pad Presets", "icn pad"},
+    {"bass button", "Hide/Show Bass Presets", "icn bass"},
+    {"lead button", "Hide/Show Lead Presets", "icn lead"},
+    {"EFX button", "Hide/Show EFX Presets", "icn efx"},
+    {"FM button", "Hide/Show FM Presets", "icn fm"},
+    {"brass button", "Hide/Show Brass Presets", "icn brass"},
+    {"percussive button", "Hide/Show Percussive Presets", "icn perc"},
+    {"sequence button", "Hide/Show Sequence/Arp Presets", "icn seq"},
+    {"strings button", "Hide/Show Strings Presets", "icn strings"},
+    {"guitar button", "Hide/Show Guitar Presets", "icn guitar"},
+    {"kbd button", "Hide/Show Keyboard Presets", "icn kbd"},
 }};
 
 // Fixed places, whatever the selector's size.
@@ -67,7 +67,7 @@ CInstSelectorComponent::CInstSelectorComponent() {
     }
     for (int k = 0; k < kInstrumentTypeCount; ++k) {
         const TypeRow& row = kRows[static_cast<size_t>(k)];
-        auto toggle = std::make_unique<juce::ToggleButton>(row.text);
+        auto toggle = std::make_unique<juce::ToggleButton>(instrumentTypeLabel(k));
         toggle->setName(row.name);
         toggle->setTooltip(row.tooltip);
         toggle->setToggleState(true, juce::dontSendNotification);

@@ -1,8 +1,11 @@
 #include "presetmap/view/CMorpherArrowsComponent.h"
 
-#include "presetmap/view/CMorpherUtil.h"
-
 namespace corvex {
+
+void drawMorphArrow(juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness) {
+    g.drawArrow(juce::Line<float>(x1, y1, (x1 + x2) / 2.0f, (y1 + y2) / 2.0f), thickness, 8.0f, 10.0f);
+    g.drawLine(x1 + 0.49f * (x2 - x1), y1 + 0.49f * (y2 - y1), x2, y2, thickness);
+}
 
 CMorpherArrowsComponent::CMorpherArrowsComponent(juce::Component& owner, const MorphSnapshots& morph)
     : owner_(owner), morph_(morph) {
@@ -28,10 +31,10 @@ void CMorpherArrowsComponent::paint(juce::Graphics& g) {
     for (int i = 0; i < kMorphSlots; ++i) {
         if ((mask_ & (1 << i)) == 0) continue;
         const MorphPoint p = morph_.getPosition(i);
-        CMorpherUtil::drawMorphArrow(g, p.x, p.y, current_.x, current_.y, 1.0f);
+        drawMorphArrow(g, p.x, p.y, current_.x, current_.y, 1.0f);
     }
     g.setColour(juce::Colour(0xFF008000));
-    CMorpherUtil::drawMorphArrow(g, start_.x, start_.y, current_.x, current_.y, 1.0f);
+    drawMorphArrow(g, start_.x, start_.y, current_.x, current_.y, 1.0f);
 }
 
 } // namespace corvex

@@ -7,6 +7,10 @@
 
 namespace corvex {
 
+// One line from start to end with its head halfway, pointing to the end: the arrows of a morph under way and the
+// path a finished one leaves.
+void drawMorphArrow(juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness);
+
 class CMorpherArrowsComponent : public juce::Component {
 public:
     CMorpherArrowsComponent(juce::Component& owner, const MorphSnapshots& morph);

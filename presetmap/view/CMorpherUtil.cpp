@@ -47,9 +47,4 @@ void CMorpherUtil::paintLastMorphPath(juce::Graphics& g) {
     drawMorphArrow(g, a.x * w, a.y * h, b.x * w, b.y * h, 3.0f);
 }
 
-void CMorpherUtil::drawMorphArrow(juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness) {
-    g.drawArrow(juce::Line<float>(x1, y1, (x1 + x2) / 2.0f, (y1 + y2) / 2.0f), thickness, 8.0f, 10.0f);
-    g.drawLine(x1 + 0.49f * (x2 - x1), y1 + 0.49f * (y2 - y1), x2, y2, thickness);
-}
-
 } // namespace corvex

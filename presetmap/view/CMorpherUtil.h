@@ -28,8 +28,6 @@ public:
 
     // From the owner's paint. The path is kept in fractions of the owner's size, so it follows a resize.
     void paintLastMorphPath(juce::Graphics& g);
-    // One line from start to end with its head halfway, pointing to the end.
-    static void drawMorphArrow(juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness);
 
     MorphSnapshots& getMorph() { return morph_; }
     const MorphSnapshots& getMorph() const { return morph_; }

@@ -178,9 +178,9 @@ void CPresetBrowser::updateHistoryButtons() {
 
 void CPresetBrowser::actionListenerCallback(const juce::String& message) {
     const std::string text = message.toStdString();
-    if (text == "<") {
+    if (text == CPresetBrowserBar::kPreviousMessage) {
         if (const PresetMapRecord* record = history_.back()) selectPreset(record, false);
-    } else if (text == ">") {
+    } else if (text == CPresetBrowserBar::kNextMessage) {
         if (const PresetMapRecord* record = history_.forward()) selectPreset(record, false);
     } else if (const std::optional<double> zoom = zoomAfterMessage(text, zoomSlider_.getValue())) {
         zoomSlider_.setValue(*zoom, juce::sendNotificationSync);
@@ -199,7 +199,7 @@ void CPresetBrowser::actionListenerCallback(const juce::String& message) {
             storeSnapshot(request->slot);
         else
             selectPreset(held, false);
-    } else if (text == "T") {
+    } else if (text == CPresetBrowserBar::kToolsMessage) {
         // The tools may close the browser: nothing of it is touched afterwards.
         runTools();
         return;

@@ -16,9 +16,6 @@ namespace {
 // Slots North, East, South, West hold memories #2, #4, #3, #1.
 constexpr std::array<int, kMorphSlots> kMemoryOfSlot = {2, 4, 3, 1};
 
-constexpr std::array<const char*, kInstrumentTypeCount> kTypeNames = {
-    "Other", "Pad", "Bass", "Lead", "Efx", "FM", "Brass", "Perc.", "Sequence", "Strings", "Guitar", "Keyboard"};
-
 struct ListColumn {
     int id;
     const char* header;
@@ -78,8 +75,7 @@ juce::String presetListCellText(const PresetMapRecord& record, int column, Snaps
     switch (column) {
     case CPresetListComponent::kName: return juce::String::fromUTF8(record.name);
     case CPresetListComponent::kInstrument:
-        return record.type >= 0 && record.type < kInstrumentTypeCount ? kTypeNames[static_cast<size_t>(record.type)]
-                                                                        : "";
+        return instrumentTypeListName(record.type);
     case CPresetListComponent::kAuthor: return juce::String::fromUTF8(record.author);
     case CPresetListComponent::kSnap: {
         const int memory = snapshotMemoryNumber(&record, snapshots);

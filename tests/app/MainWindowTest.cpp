@@ -16,7 +16,7 @@
 #include "app/StandaloneMainWindow.h"
 #include "app/StandalonePrefs.h"
 #include "tests/app/StreamerTestSupport.h"
-#include "editor/CorvanControlPanel.h"
+#include "editor/frontpanel/CorvanControlPanel.h"
 #include "editor/toolbar/CorvanToolbar.h"
 #include "presets/CorvanMultiFilterManager.h"
 #include "presets/MorvanePreset.h"

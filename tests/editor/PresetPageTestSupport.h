@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "editor/CorvanMultiPanel.h"
-#include "editor/CorvanProgramPanel.h"
+#include "editor/presets/CorvanMultiPanel.h"
+#include "editor/presets/CorvanProgramPanel.h"
 #include "tests/editor/LibraryTestSupport.h"
 #include "tests/editor/ScriptedModalCalls.h"
 #include "tests/support/FakeGui.h"

@@ -7,9 +7,9 @@
 #include <map>
 
 #include "editor/CorvanAudioFilterEditor.h"
-#include "editor/CorvanControlPanel.h"
-#include "editor/CorvanMultiSaveAsPanel.h"
-#include "editor/CorvanPresetPanel.h"
+#include "editor/frontpanel/CorvanControlPanel.h"
+#include "editor/presets/dialogs/CorvanMultiSaveAsPanel.h"
+#include "editor/presets/CorvanPresetPanel.h"
 #include "editor/lcd/CorvanMainLcdPanel.h"
 #include "editor/lcd/CorvanAboutPanel.h"
 #include "editor/lcd/CorvanExtraPanel.h"

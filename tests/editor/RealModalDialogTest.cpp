@@ -4,9 +4,9 @@
 // what its answer means.
 #include <gtest/gtest.h>
 
-#include "editor/CorvanMultiPanel.h"
-#include "editor/CorvanProgramPanel.h"
-#include "editor/ProjectTransfer.h"
+#include "editor/presets/CorvanMultiPanel.h"
+#include "editor/presets/CorvanProgramPanel.h"
+#include "editor/frontpanel/ProjectTransfer.h"
 #include "tests/editor/RealDialogDriver.h"
 #include "tests/editor/SaveDialogTestSupport.h"
 #include "tests/support/FakeGui.h"

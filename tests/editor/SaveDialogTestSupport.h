@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/CorvanProgramSaveDialogPanel.h"
-#include "editor/DialogPatchSavePrompt.h"
+#include "editor/presets/dialogs/CorvanProgramSaveDialogPanel.h"
+#include "editor/presets/dialogs/DialogPatchSavePrompt.h"
 #include "tests/editor/ComponentSearch.h"
 #include "tests/editor/ScriptedModalCalls.h"
 #include "tests/presets/FilterTestSupport.h"

@@ -8,7 +8,7 @@
 #include "tools/artwork/LcdArt.h"
 #include "tools/artwork/MapArt.h"
 #include "tools/artwork/PanelArt.h"
-#include "editor/FrontPanelLayout.h"
+#include "editor/frontpanel/FrontPanelLayout.h"
 #include "editor/lcd/LcdArtSizes.h"
 #include "widgets/CvnSkinSizes.h"
 

@@ -1,7 +1,7 @@
 // The front panel's picture.
 #include "tools/artwork/PanelArt.h"
 
-#include "editor/FrontPanelLayout.h"
+#include "editor/frontpanel/FrontPanelLayout.h"
 #include "tools/artwork/ArtPalette.h"
 #include "tools/artwork/ControlArt.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/CorvanPresetPanel.h"
+#include "editor/presets/CorvanPresetPanel.h"
 #include "editor/lcd/CorvanExtraPanel.h"
 #include "editor/lcd/CorvanMainEffectPanel.h"
 #include "editor/lcd/CorvanMainLcdPanel.h"

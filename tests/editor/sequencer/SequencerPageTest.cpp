@@ -220,6 +220,29 @@ TEST_F(SequencerThirdPanelTest, RetriggerGatesLinks) {
     EXPECT_TRUE(opened.getGraph().isStepLinked(7));
 }
 
+// A click on a step's box marks that step in its own row of the graph and sends its own row, whichever row it is;
+// links show (re-triggering) so that a mark put in the wrong row is seen.
+TEST_F(SequencerThirdPanelTest, AClickMarksOnlyItsOwnRow) {
+    gui.echo(P::kSequencerRetrigger, 1.0f);
+    const struct {
+        Row row;
+        int firstIndex;
+    } rows[] = {{Row::kAccentRow, P::kSequencerFirstAccent}, {Row::kLinkRow, P::kSequencerFirstLink}};
+    constexpr int step = 9;
+    for (const auto& r : rows) {
+        for (bool on : {true, false}) {
+            gui.edits.clear();
+            panel->getBox(r.row, step).setToggleState(on, juce::sendNotificationSync);
+            const bool accentRow = r.row == Row::kAccentRow;
+            EXPECT_EQ(graph().isStepAccented(step), accentRow && on) << "accent mark, row " << r.row << " on " << on;
+            EXPECT_EQ(graph().isStepLinked(step), !accentRow && on) << "link mark, row " << r.row << " on " << on;
+            ASSERT_EQ(gui.edits.size(), 1u);
+            EXPECT_EQ(gui.edits[0].index, r.firstIndex + step);
+            EXPECT_EQ(seqgraph::isMarked(gui.edits[0].value), on);
+        }
+    }
+}
+
 // A preset load or a layer switch echoes every row: the graph's marks follow, links only while they show.
 TEST_F(SequencerThirdPanelTest, MarksFollowTheLayersRows) {
     gui.echo(P::kSequencerFirstAccent + 3, 0.0f);
