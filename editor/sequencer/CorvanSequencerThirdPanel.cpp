@@ -1,5 +1,7 @@
 #include "editor/sequencer/CorvanSequencerThirdPanel.h"
 
+#include <iterator>
+
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
 
@@ -12,6 +14,22 @@ using seqgraph::kSteps;
 constexpr int kToolRadioGroup = 1;
 constexpr int kBoxSize = 9;
 constexpr int kRowSpacing = 14;
+// The check rows fill the room under the graph, their boxes from 4 below its foot; a row's label sits 2 above
+// its boxes and ends just right of the tools' column (whose width it is placed from).
+constexpr int kChecksHeight = 44;
+constexpr int kBoxTop = 4;
+const juce::Rectangle<int> kCheckLabel{-25, -2, 40, 14};
+constexpr int kGraphGap = 4;
+
+// The tools down the left, squares as wide as the column: pen, line and eraser from the top, random and clear
+// from the bottom, a number of squares and a fixed offset from their edge; all five and the gaps between them
+// take the height.
+struct ToolPlace {
+    int squares, offset;
+    bool fromBottom;
+};
+constexpr ToolPlace kToolPlaces[] = {{0, 10, false}, {1, 12, false}, {2, 14, false}, {2, 46, true}, {1, 44, true}};
+constexpr int kToolsFixedHeight = 64;
 
 struct CheckRow {
     const char* labelName;
@@ -140,23 +158,24 @@ void CorvanSequencerThirdPanel::enableLinks(bool enable) {
 void CorvanSequencerThirdPanel::resized() {
     const int w = getWidth();
     const int h = getHeight();
-    const int b = (h - 64) / 5;
+    const int b = (h - kToolsFixedHeight) / static_cast<int>(std::size(kToolPlaces));
     toolSize_ = b;
-    graph_.setBounds(b + 4, 0, w - b - 4, h - 44);
+    graph_.setBounds(b + kGraphGap, 0, w - b - kGraphGap, h - kChecksHeight);
     stepWidth_ = graph_.getStepWidth();
-    graphLeft_ = b + 4 + seqgraph::kFrameLeft;
+    graphLeft_ = b + kGraphGap + seqgraph::kFrameLeft;
     const int centring = (stepWidth_ - kBoxSize) / 2;
     for (int row = 0; row < kRowCount; ++row) {
-        labels_[static_cast<size_t>(row)]->setBounds(b - 25, h - 42 + row * kRowSpacing, 40, 14);
+        const int y = h - kChecksHeight + kBoxTop + row * kRowSpacing;
+        labels_[static_cast<size_t>(row)]->setBounds(kCheckLabel.translated(b, y));
         for (int i = 0; i < kSteps; ++i)
             boxes_[static_cast<size_t>(row)][static_cast<size_t>(i)]->setBounds(
-                graphLeft_ + i * stepWidth_ + centring, h - 40 + row * kRowSpacing, kBoxSize, kBoxSize);
+                graphLeft_ + i * stepWidth_ + centring, y, kBoxSize, kBoxSize);
     }
-    pen_.setBounds(0, 10, b, b);
-    line_.setBounds(0, b + 12, b, b);
-    eraser_.setBounds(0, 2 * b + 14, b, b);
-    random_.setBounds(0, h - 46 - 2 * b, b, b);
-    clear_.setBounds(0, h - 44 - b, b, b);
+    juce::Button* tools[] = {&pen_, &line_, &eraser_, &random_, &clear_};
+    for (size_t t = 0; t < std::size(tools); ++t) {
+        const ToolPlace& p = kToolPlaces[t];
+        tools[t]->setBounds(0, p.fromBottom ? h - p.offset - p.squares * b : p.squares * b + p.offset, b, b);
+    }
 }
 
 void CorvanSequencerThirdPanel::paint(juce::Graphics& g) {
