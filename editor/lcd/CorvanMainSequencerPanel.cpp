@@ -1,18 +1,15 @@
 #include "editor/lcd/CorvanMainSequencerPanel.h"
 
 #include "editor/lcd/LcdPage.h"
+#include "editor/lcd/TabbedPageLayout.h"
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
-#include "widgets/PanelLayout.h"
 
 namespace corvex {
 
 namespace {
 constexpr int kTabX = 30, kTabWidth = 60, kTabHeight = 25;
-constexpr int kRadioGroup = 1;
 constexpr int kFanInset = 5;
-// Every sub-page takes the room right of the tabs' column.
-constexpr LayoutRect kSubPage{CorvanMainSequencerPanel::kPageX, 0, -CorvanMainSequencerPanel::kPageX, 0};
 constexpr const char* kCaptions[CorvanMainSequencerPanel::kSubPageCount] = {"Quorbit", "Sequencer", "Keyboard"};
 } // namespace
 
@@ -29,13 +26,7 @@ CorvanMainSequencerPanel::CorvanMainSequencerPanel(MVGuiInterface* gui)
     : tabs_{{CvnLcdTextButton(kCaptions[kQuorbit]), CvnLcdTextButton(kCaptions[kSequencer]),
              CvnLcdTextButton(kCaptions[kKeyboard])}},
       quorbitPage_(gui), sequencerPage_(gui), keyboardPage_(gui) {
-    for (CvnLcdTextButton& tab : tabs_) {
-        tab.setButtonText(tab.getName());
-        tab.setClickingTogglesState(true);
-        tab.setRadioGroupId(kRadioGroup);
-        tab.addListener(this);
-        addAndMakeVisible(tab);
-    }
+    addTabs(*this, *this, tabs_);
     addAndMakeVisible(quorbitPage_);
     addChildComponent(sequencerPage_);
     addChildComponent(keyboardPage_);
@@ -81,7 +72,7 @@ void CorvanMainSequencerPanel::resized() {
     const auto tabs = tabBoundsFor(getHeight());
     for (size_t i = 0; i < kSubPageCount; ++i) {
         tabs_[i].setBounds(tabs[i]);
-        getSubPage(static_cast<SubPage>(i))->setBounds(kSubPage.within(getWidth(), getHeight()));
+        getSubPage(static_cast<SubPage>(i))->setBounds(subPageRightOf(kPageX).within(getWidth(), getHeight()));
     }
 }
 
