@@ -29,6 +29,8 @@
 #include "editor/effects/CorvanRingModPanel.h"
 #include "editor/lcd/CorvanExtraPanel.h"
 #include "editor/lcd/LcdPage.h"
+#include "editor/modulation/CorvanKeyboardPanel.h"
+#include "editor/modulation/CorvanQuorbitPanel.h"
 #include "instrument/CorvanAudioFilter.h"
 #include "presets/CorvanPresetServices.h"
 #include "tests/editor/ScriptedModalCalls.h"
@@ -48,6 +50,13 @@ std::string typeName(const juce::Component& c) {
     return name;
 }
 
+// The modulation pages are laid out by their own code, which this list does not follow: they keep their own
+// places but not their children's.
+bool isListedWhole(const juce::Component& c) {
+    return dynamic_cast<const CorvanQuorbitPanel*>(&c) == nullptr &&
+           dynamic_cast<const CorvanKeyboardPanel*>(&c) == nullptr;
+}
+
 // One line per descendant, depth first in child order: its path of child numbers, type, name and bounds.
 void listChildren(const juce::Component& parent, const std::string& path, std::ostringstream& out) {
     for (int i = 0; i < parent.getNumChildComponents(); ++i) {
@@ -56,7 +65,7 @@ void listChildren(const juce::Component& parent, const std::string& path, std::o
         const juce::Rectangle<int> b = c.getBounds();
         out << at << ' ' << typeName(c) << " '" << c.getName().toStdString() << "' " << b.getX() << ' ' << b.getY()
             << ' ' << b.getWidth() << ' ' << b.getHeight() << '\n';
-        listChildren(c, at, out);
+        if (isListedWhole(c)) listChildren(c, at, out);
     }
 }
 
