@@ -21,8 +21,8 @@ constexpr EffectWidgetRow kRows[] = {
 };
 constexpr int kGraphSize = 150;
 
-// Two columns by two rows of knobs over their labels, spread evenly; the room picture in the right third.
-std::array<PanelRect, std::size(kRows)> layoutFor(int width, int height) {
+// Two columns by two rows of knobs over their labels, spread evenly; the room picture, last, in the right third.
+std::array<PanelRect, std::size(kRows) + 1> layoutFor(int width, int height) {
     const int gx = (width - 430) / 3;
     const int gy = (height - 108) / 3;
     const int knobA = gx + 90, knobB = 2 * gx + 150;
@@ -30,7 +30,8 @@ std::array<PanelRect, std::size(kRows)> layoutFor(int width, int height) {
     const auto knob = [](int x, int y) { return PanelRect{x, y, 40, 40}; };
     const auto label = [](int knobX, int knobY) { return PanelRect{knobX - 10, knobY + 40, 60, 14}; };
     return {label(knobA, row1), knob(knobA, row1), label(knobB, row1), knob(knobB, row1),
-            label(knobB, row2), knob(knobB, row2), label(knobA, row2), knob(knobA, row2)};
+            label(knobB, row2), knob(knobB, row2), label(knobA, row2), knob(knobA, row2),
+            PanelRect{width - 230, (height - kGraphSize) / 2, kGraphSize, kGraphSize}};
 }
 
 } // namespace
@@ -46,8 +47,9 @@ CorvanAnalogFxReverbPanel::~CorvanAnalogFxReverbPanel() { removeChildComponent(&
 
 void CorvanAnalogFxReverbPanel::resized() {
     CorvanMultiEffectTemplatePanel::resized();
-    placeChildren(layoutFor(getWidth(), getHeight()), widgets_);
-    graph_.setBounds(getWidth() - 230, (getHeight() - kGraphSize) / 2, kGraphSize, kGraphSize);
+    const auto places = layoutFor(getWidth(), getHeight());
+    placeChildren(places, widgets_);
+    graph_.setBounds(places.back().toRectangle());
 }
 
 } // namespace corvex

@@ -16,11 +16,12 @@ public:
     void resized() override;
 
 private:
-    std::unique_ptr<juce::Label> typeLabel_;
-    std::unique_ptr<CvnLcdNumericalSwitch> type_;
-    std::unique_ptr<juce::Label> spreadLabel_;
-    std::unique_ptr<CvnLcdKnob> spread_;
-    std::unique_ptr<CvnLcdButton> sync_;
+    std::array<Slot, 4> slots_;
+    juce::Label typeLabel_;
+    CvnLcdNumericalSwitch type_;
+    juce::Label spreadLabel_;
+    CvnLcdKnob spread_;
+    CvnLcdButton sync_;
 };
 
 } // namespace corvex

@@ -5,35 +5,33 @@ namespace corvex {
 
 namespace {
 namespace fx = ParameterIndex::insertfx;
-}
+using I = InsertPlace;
+constexpr InsertRowGap kRowGap{89, 8};
+constexpr CorvanEffectTemplatePanel::SlotPlace kSlotRows[] = {{{I::kLeftColumn, 0, 2, 0, 150, 50}, true}};
+// The curve, low and high quality.
+constexpr InsertPlace kRows[] = {
+    {I::kRightColumn, 0, I::kMiddleRow, 0, 150, 150},
+    {I::kLeftColumn, 0, 4, 50, 80, 13},
+    {I::kLeftColumn, 0, 5, 63, 80, 13},
+};
+} // namespace
 
+// The buttons report through their group, not on their own.
 CorvanDistortionPanel::CorvanDistortionPanel(MVGuiInterface* gui, int chain)
-    : CorvanEffectTemplatePanel(gui, chain, fx::kDistortionBypass, fx::kDistortionFirstSource) {
-    addModulationSlot("Drive");
-    graph_ = std::make_unique<CorvanDistortionGraphComponent>(chain, gui);
-    addAndMakeVisible(graph_.get(), -1);
-    // The buttons report through their group, not on their own.
-    lowQuality_ = std::make_unique<CvnLcdButton>("Low Quality", gui, -1);
-    highQuality_ = std::make_unique<CvnLcdButton>("High Quality", gui, -1);
-    addAndMakeVisible(lowQuality_.get(), -1);
-    addAndMakeVisible(highQuality_.get(), -1);
-    quality_ = std::make_unique<MVButtonGroup>(gui, folded(fx::kDistortionQuality),
-                                               std::initializer_list<juce::Button*>{lowQuality_.get(),
-                                                                                    highQuality_.get()});
+    : CorvanEffectTemplatePanel(gui, chain, fx::kDistortionBypass, fx::kDistortionFirstSource),
+      slots_{{{*this, "Drive", 0}}}, graph_(chain, gui), lowQuality_("Low Quality", gui, -1),
+      highQuality_("High Quality", gui, -1),
+      quality_(gui, folded(fx::kDistortionQuality), {&lowQuality_, &highQuality_}) {
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&graph_, &lowQuality_, &highQuality_})
+        addAndMakeVisible(c, -1);
 }
 
-CorvanDistortionPanel::~CorvanDistortionPanel() { quality_.reset(); }
+CorvanDistortionPanel::~CorvanDistortionPanel() = default;
 
 void CorvanDistortionPanel::resized() {
     CorvanEffectTemplatePanel::resized();
-    const int side = getSideWidth();
-    const int gx = (getWidth() - 2 * side - 300) / 3;
-    const int gy = (getHeight() - 89) / 8;
-    const int x1 = side + gx;
-    layoutModulationSlot(0, x1, 2 * gy, 150, 50, true);
-    graph_->setBounds(side + 2 * gx + 150, (getHeight() - 150) / 2, 150, 150);
-    lowQuality_->setBounds(x1, 4 * gy + 50, 80, 13);
-    highQuality_->setBounds(x1, 5 * gy + 63, 80, 13);
+    placeSlots(kRowGap, kSlotRows, slots_);
+    placeWidgets(kRowGap, kRows, {&graph_, &lowQuality_, &highQuality_});
 }
 
 } // namespace corvex

@@ -16,11 +16,12 @@ public:
     void resized() override;
 
 private:
-    std::unique_ptr<CorvanDistortionGraphComponent> graph_;
-    std::unique_ptr<CvnLcdButton> lowQuality_;
-    std::unique_ptr<CvnLcdButton> highQuality_;
+    std::array<Slot, 1> slots_;
+    CorvanDistortionGraphComponent graph_;
+    CvnLcdButton lowQuality_;
+    CvnLcdButton highQuality_;
     // Declared last so it goes first: it watches the buttons.
-    std::unique_ptr<MVButtonGroup> quality_;
+    MVButtonGroup quality_;
 };
 
 } // namespace corvex

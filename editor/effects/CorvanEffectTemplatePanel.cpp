@@ -1,8 +1,8 @@
 // The insert-effect editors' common frame.
 #include "editor/effects/CorvanEffectTemplatePanel.h"
 
+#include "editor/effects/EffectSideColumns.h"
 #include "widgets/CorvanLookAndFeel.h"
-#include "widgets/PanelLayout.h"
 
 namespace corvex {
 
@@ -10,18 +10,11 @@ namespace {
 
 namespace fx = ParameterIndex::insertfx;
 
-// The side columns, in the order the children are made; negative x counts from the right edge.
-constexpr LayoutRect kSideRows[] = {
-    {10, 95, 60, 14},  // dry/wet label
-    {20, 50, 40, 40},  // dry/wet knob
-    {10, 125, 60, 14}, // bypass
-    {-70, 95, 60, 14}, // output label
-    {-60, 50, 40, 40}, // output knob
-};
-
 constexpr int kAmountKnobSize = 18;
 constexpr int kComboHeight = 14;
 constexpr int kSlotLabelHeight = 20;
+
+float fontHeight() { return static_cast<float>(CorvanLookAndFeel::kFontHeight); }
 
 } // namespace
 
@@ -47,6 +40,17 @@ CorvanEffectTemplatePanel::SlotBounds CorvanEffectTemplatePanel::slotBounds(int 
     return b;
 }
 
+juce::Rectangle<int> CorvanEffectTemplatePanel::placeIn(const InsertPlace& place, InsertRowGap gap, int width,
+                                                        int height) {
+    const int columnGap = (width - 2 * kSideWidth - 2 * kSlotWidth) / 3;
+    const int x = place.across == InsertPlace::kLeftColumn  ? kSideWidth + columnGap
+                  : place.across == InsertPlace::kRightColumn ? kSideWidth + 2 * columnGap + kSlotWidth
+                                                              : (width - place.width) / 2;
+    const int y = place.gaps == InsertPlace::kMiddleRow ? (height - place.height) / 2
+                                                        : place.gaps * ((height - gap.fixedHeight) / gap.rowCount);
+    return {x + place.dx, y + place.dy, place.width, place.height};
+}
+
 const juce::StringArray& CorvanEffectTemplatePanel::modulationSourceNames() {
     static const juce::StringArray names{"None",
                                          "Key Follow",
@@ -61,68 +65,48 @@ const juce::StringArray& CorvanEffectTemplatePanel::modulationSourceNames() {
     return names;
 }
 
-std::unique_ptr<juce::Label> CorvanEffectTemplatePanel::makeLabel(const juce::String& name, const juce::String& text,
-                                                                  float height, juce::Justification justification) {
-    auto label = std::make_unique<juce::Label>(name, text);
-    label->setFont(juce::Font(height, juce::Font::plain));
-    label->setJustificationType(justification);
+void CorvanEffectTemplatePanel::styleLabel(juce::Label& label, float height, juce::Justification justification) {
+    label.setFont(juce::Font(height, juce::Font::plain));
+    label.setJustificationType(justification);
     // The letter labels are 12 pixels wide: the default inset would leave no room for the letter.
-    label->setBorderSize({});
-    return label;
+    label.setBorderSize({});
+}
+
+CorvanEffectTemplatePanel::Slot::Slot(CorvanEffectTemplatePanel& panel, const char* name, int n)
+    : label_(juce::String(name) + " Label", name), value_(panel.gui_, panel.folded(fx::kFirstValue + 2 * n)),
+      source_(juce::String(name) + " Mod ComboBox", panel.gui_, panel.folded(panel.firstSourceIndex_ + n),
+              modulationSourceNames()),
+      amount_(panel.gui_, panel.folded(fx::kFirstAmount + 2 * n)) {
+    styleLabel(label_, fontHeight());
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&label_, &value_, &source_, &amount_})
+        panel.addAndMakeVisible(c, -1);
+}
+
+void CorvanEffectTemplatePanel::Slot::place(const SlotBounds& b) {
+    label_.setBounds(b.label);
+    value_.setBounds(b.value);
+    source_.setBounds(b.source);
+    amount_.setBounds(b.amount);
 }
 
 CorvanEffectTemplatePanel::CorvanEffectTemplatePanel(MVGuiInterface* gui, int chain, int bypassIndex,
                                                      int firstSourceIndex)
-    : gui_(gui), chain_(chain), firstSourceIndex_(firstSourceIndex) {
+    : gui_(gui), chain_(chain), firstSourceIndex_(firstSourceIndex), dryWetLabel_("Dry Wet Label", "Dry / Wet"),
+      dryWet_(gui, folded(fx::kDryWet)), bypass_("Bypass", gui, folded(bypassIndex)),
+      outputLabel_("Output Label", "Output"), output_(gui, folded(fx::kOutput)) {
     setLookAndFeel(CorvanLookAndFeel::getInstance());
-    const auto height = static_cast<float>(CorvanLookAndFeel::kFontHeight);
-    dryWetLabel_ = makeLabel("Dry Wet Label", "Dry / Wet", height);
-    dryWetKnob_ = std::make_unique<CvnLcdKnob>(gui, folded(fx::kDryWet));
-    bypassButton_ = std::make_unique<CvnLcdButton>("Bypass", gui, folded(bypassIndex));
-    outputLabel_ = makeLabel("Output Label", "Output", height);
-    outputKnob_ = std::make_unique<CvnLcdKnob>(gui, folded(fx::kOutput));
-    for (juce::Component* c : {static_cast<juce::Component*>(dryWetLabel_.get()),
-                               static_cast<juce::Component*>(dryWetKnob_.get()),
-                               static_cast<juce::Component*>(bypassButton_.get()),
-                               static_cast<juce::Component*>(outputLabel_.get()),
-                               static_cast<juce::Component*>(outputKnob_.get())})
+    styleLabel(dryWetLabel_, fontHeight());
+    styleLabel(outputLabel_, fontHeight());
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&dryWetLabel_, &dryWet_, &bypass_, &outputLabel_, &output_})
         addAndMakeVisible(c, -1);
 }
 
 CorvanEffectTemplatePanel::~CorvanEffectTemplatePanel() { setLookAndFeel(nullptr); }
 
-void CorvanEffectTemplatePanel::addModulationSlot(const juce::String& name) {
-    if (slotCount_ >= kMaxSlots) return;
-    const int n = slotCount_;
-    Slot& slot = slots_[static_cast<size_t>(n)];
-    slot.label = makeLabel(name + " Label", name, static_cast<float>(CorvanLookAndFeel::kFontHeight));
-    addAndMakeVisible(slot.label.get(), -1);
-    slot.value = std::make_unique<CvnLcdKnob>(gui_, folded(fx::kFirstValue + 2 * n));
-    addAndMakeVisible(slot.value.get(), -1);
-    slot.source = std::make_unique<CvnLcdComboBox>(name + " Mod ComboBox", gui_, folded(firstSourceIndex_ + n),
-                                                   modulationSourceNames());
-    addAndMakeVisible(slot.source.get(), -1);
-    slot.amount = std::make_unique<CvnLcdKnob>(gui_, folded(fx::kFirstAmount + 2 * n));
-    addAndMakeVisible(slot.amount.get(), -1);
-    ++slotCount_;
-}
-
-void CorvanEffectTemplatePanel::layoutModulationSlot(int slot, int x, int y, int width, int height, bool comboFirst) {
-    if (slot < 0 || slot >= slotCount_) return;
-    const SlotBounds b = slotBounds(x, y, width, height, comboFirst);
-    Slot& s = slots_[static_cast<size_t>(slot)];
-    s.label->setBounds(b.label);
-    s.value->setBounds(b.value);
-    s.source->setBounds(b.source);
-    s.amount->setBounds(b.amount);
-}
-
 void CorvanEffectTemplatePanel::resized() {
     sideWidth_ = kSideWidth;
-    juce::Component* children[] = {dryWetLabel_.get(), dryWetKnob_.get(), bypassButton_.get(), outputLabel_.get(),
-                                   outputKnob_.get()};
-    for (size_t i = 0; i < std::size(children); ++i)
-        children[i]->setBounds(kSideRows[i].within(getWidth(), getHeight()));
+    placeSideColumns(*this, {&dryWetLabel_, &dryWet_, &bypass_, &outputLabel_, &output_});
 }
 
 } // namespace corvex

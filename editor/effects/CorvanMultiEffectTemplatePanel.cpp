@@ -1,10 +1,10 @@
 #include "editor/effects/CorvanMultiEffectTemplatePanel.h"
 
 #include "editor/LfoShapeItems.h"
+#include "editor/effects/EffectSideColumns.h"
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
 #include "widgets/CvnLcdComboBox.h"
-#include "widgets/PanelLayout.h"
 
 namespace corvex {
 
@@ -16,13 +16,6 @@ void styleLabel(juce::Label& label) {
     label.setFont(juce::Font(static_cast<float>(CorvanLookAndFeel::kFontHeight)));
     label.setJustificationType(juce::Justification::centred);
 }
-
-// Left column, then the right one measured from the panel's right edge.
-constexpr PanelRect kDryWetKnob{20, 50, 40, 40};
-constexpr PanelRect kDryWetLabel{10, 95, 60, 14};
-constexpr PanelRect kBypassButton{10, 125, 60, 14};
-constexpr PanelRect kOutputKnob{20, 50, 40, 40};
-constexpr PanelRect kOutputLabel{10, 95, 60, 14};
 
 } // namespace
 
@@ -47,12 +40,7 @@ int CorvanMultiEffectTemplatePanel::indexOf(int row) const { return ParameterInd
 
 void CorvanMultiEffectTemplatePanel::resized() {
     sideWidth_ = kSideWidth;
-    const int right = getWidth() - sideWidth_;
-    dryWet_.setBounds(kDryWetKnob.toRectangle());
-    dryWetLabel_.setBounds(kDryWetLabel.toRectangle());
-    bypass_.setBounds(kBypassButton.toRectangle());
-    output_.setBounds(kOutputKnob.toRectangle().translated(right, 0));
-    outputLabel_.setBounds(kOutputLabel.toRectangle().translated(right, 0));
+    placeSideColumns(*this, {&dryWetLabel_, &dryWet_, &bypass_, &outputLabel_, &output_});
 }
 
 std::vector<std::unique_ptr<juce::Component>> CorvanMultiEffectTemplatePanel::makeWidgets(const EffectWidgetRow* rows,

@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/effects/EffectSideColumns.h"
 #include "widgets/CvnLcdButton.h"
 #include "widgets/CvnLcdKnob.h"
 #include "widgets/MVGuiInterface.h"
@@ -28,7 +29,7 @@ struct EffectWidgetRow {
 // Message thread only.
 class CorvanMultiEffectTemplatePanel : public MVPanel {
 public:
-    static constexpr int kSideWidth = 80;
+    static constexpr int kSideWidth = kEffectSideWidth;
 
     ~CorvanMultiEffectTemplatePanel() override;
     CorvanMultiEffectTemplatePanel(const CorvanMultiEffectTemplatePanel&) = delete;

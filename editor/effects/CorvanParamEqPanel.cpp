@@ -1,42 +1,54 @@
 // The insert equaliser's editor.
 #include "editor/effects/CorvanParamEqPanel.h"
 
+#include "widgets/PanelLayout.h"
+
 namespace corvex {
 
 namespace {
 namespace fx = ParameterIndex::insertfx;
 constexpr int kSubPanelGroup = 1;
+constexpr int kSide = CorvanEffectTemplatePanel::kSideWidth;
+
+// Graph, controls, mods, then their two buttons: the graph over two thirds of the height between the side
+// columns, either lower panel under it, the buttons at the foot of the right column.
+std::array<PanelRect, 5> layoutFor(int width, int height) {
+    const int inner = width - (2 * kSide + 20);
+    const int lower = (height - 15) / 3;
+    const PanelRect sub{kSide + 10, height - lower, inner, lower};
+    return {{{kSide + 10, 5, inner, 2 * (height - 15) / 3},
+             sub,
+             sub,
+             {width - kSide, height - 38, 50, 14},
+             {width - kSide, height - 19, 50, 14}}};
+}
 } // namespace
 
 CorvanParamEqPanel::CorvanParamEqPanel(MVGuiInterface* gui, int chain)
-    : CorvanEffectTemplatePanel(gui, chain, fx::kEqBypass, fx::kEqFirstSource) {
-    graph_ = std::make_unique<CorvanEqualizerGraphComponent>(chain, gui);
-    addAndMakeVisible(graph_.get(), -1);
-    controls_ = std::make_unique<CorvanParamEqSubPanel1>(gui, chain);
-    addAndMakeVisible(controls_.get(), -1);
-    mods_ = std::make_unique<CorvanParamEqSubPanel2>(gui, chain);
-    addChildComponent(mods_.get(), -1);
-    controlsButton_ = std::make_unique<CvnLcdTextButton>("Controls");
-    modsButton_ = std::make_unique<CvnLcdTextButton>("Mods");
-    for (CvnLcdTextButton* b : {controlsButton_.get(), modsButton_.get()}) {
+    : CorvanEffectTemplatePanel(gui, chain, fx::kEqBypass, fx::kEqFirstSource), graph_(chain, gui),
+      controls_(gui, chain), mods_(gui, chain) {
+    addAndMakeVisible(graph_, -1);
+    addAndMakeVisible(controls_, -1);
+    addChildComponent(mods_, -1);
+    for (CvnLcdTextButton* b : {&controlsButton_, &modsButton_}) {
         b->setButtonText(b->getName());
         b->setClickingTogglesState(true);
         b->setRadioGroupId(kSubPanelGroup);
         b->addListener(this);
         addAndMakeVisible(b, -1);
     }
-    controlsButton_->setToggleState(true, juce::sendNotificationSync);
+    controlsButton_.setToggleState(true, juce::sendNotificationSync);
 }
 
 CorvanParamEqPanel::~CorvanParamEqPanel() {
-    controlsButton_->removeListener(this);
-    modsButton_->removeListener(this);
+    controlsButton_.removeListener(this);
+    modsButton_.removeListener(this);
 }
 
 void CorvanParamEqPanel::buttonClicked(juce::Button* button) {
-    juce::Component* next = button == controlsButton_.get() ? static_cast<juce::Component*>(controls_.get())
-                             : button == modsButton_.get()  ? static_cast<juce::Component*>(mods_.get())
-                                                            : nullptr;
+    juce::Component* next = button == &controlsButton_ ? static_cast<juce::Component*>(&controls_)
+                            : button == &modsButton_    ? static_cast<juce::Component*>(&mods_)
+                                                        : nullptr;
     if (next == nullptr) return;
     if (shown_ != nullptr) shown_->setVisible(false);
     next->setVisible(true);
@@ -45,17 +57,8 @@ void CorvanParamEqPanel::buttonClicked(juce::Button* button) {
 
 void CorvanParamEqPanel::resized() {
     CorvanEffectTemplatePanel::resized();
-    const int w = getWidth();
-    const int h = getHeight();
-    const int side = getSideWidth();
-    const int inner = w - (2 * side + 20);
-    const int graphHeight = 2 * (h - 15) / 3;
-    const int subHeight = (h - 15) / 3;
-    graph_->setBounds(side + 10, 5, inner, graphHeight);
-    controls_->setBounds(side + 10, h - subHeight, inner, subHeight);
-    mods_->setBounds(side + 10, h - subHeight, inner, subHeight);
-    controlsButton_->setBounds(w - side, h - 38, 50, 14);
-    modsButton_->setBounds(w - side, h - 19, 50, 14);
+    placeChildren(layoutFor(getWidth(), getHeight()),
+                  std::array<juce::Component*, 5>{&graph_, &controls_, &mods_, &controlsButton_, &modsButton_});
 }
 
 } // namespace corvex

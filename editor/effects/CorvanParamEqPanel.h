@@ -19,16 +19,16 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
-    CorvanEqualizerGraphComponent& getGraph() { return *graph_; }
+    CorvanEqualizerGraphComponent& getGraph() { return graph_; }
     juce::Component* getShownSubPanel() const { return shown_; }
 
 private:
     juce::Component* shown_ = nullptr;
-    std::unique_ptr<CorvanEqualizerGraphComponent> graph_;
-    std::unique_ptr<CorvanParamEqSubPanel1> controls_;
-    std::unique_ptr<CorvanParamEqSubPanel2> mods_;
-    std::unique_ptr<CvnLcdTextButton> controlsButton_;
-    std::unique_ptr<CvnLcdTextButton> modsButton_;
+    CorvanEqualizerGraphComponent graph_;
+    CorvanParamEqSubPanel1 controls_;
+    CorvanParamEqSubPanel2 mods_;
+    CvnLcdTextButton controlsButton_{"Controls"};
+    CvnLcdTextButton modsButton_{"Mods"};
 };
 
 } // namespace corvex

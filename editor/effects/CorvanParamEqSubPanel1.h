@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,9 +23,9 @@ protected:
     void setBandEnabled(int band, bool on) override;
 
 private:
-    std::array<std::unique_ptr<CvnLcdButton>, 4> switches_;
-    std::array<std::unique_ptr<juce::Label>, 10> labels_;
-    std::array<std::unique_ptr<CvnLcdKnob>, 10> knobs_;
+    std::array<CvnLcdButton, 4> switches_;
+    std::array<juce::Label, 10> labels_;
+    std::array<CvnLcdKnob, 10> knobs_;
 };
 
 } // namespace corvex

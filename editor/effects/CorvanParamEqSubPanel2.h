@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,12 +23,9 @@ protected:
     void setBandEnabled(int band, bool on) override;
 
 private:
-    struct Row {
-        std::unique_ptr<juce::Label> label;
-        std::unique_ptr<CvnLcdKnob> amount;
-        std::unique_ptr<CvnLcdComboBox> source;
-    };
-    std::array<Row, 10> rows_;
+    std::array<juce::Label, 10> labels_;
+    std::array<CvnLcdKnob, 10> amounts_;
+    std::array<CvnLcdComboBox, 10> sources_;
 };
 
 } // namespace corvex

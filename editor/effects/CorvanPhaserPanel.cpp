@@ -7,47 +7,51 @@ namespace corvex {
 
 namespace {
 namespace fx = ParameterIndex::insertfx;
+using I = InsertPlace;
 constexpr int kFewestStages = 2;
 constexpr int kMostStages = 6;
+
+// A panel 126 high or less leaves no room between the rows: they overlap rather than shrink.
+constexpr InsertRowGap kRowGap{126, 9};
+// By slot: sweep start, feedback, sweep amount, sweep rate.
+constexpr CorvanEffectTemplatePanel::SlotPlace kSlotRows[] = {
+    {{I::kLeftColumn, 0, 4, 50, 150, 50}, true},
+    {{I::kRightColumn, 0, 2, 0, 150, 50}, false},
+    {{I::kRightColumn, 0, 4, 50, 150, 50}, false},
+    {{I::kLeftColumn, 0, 2, 0, 150, 50}, true},
+};
+// Shape label and box, stages label and switch, sync.
+constexpr InsertPlace kRows[] = {
+    {I::kLeftColumn, 30, 6, 100, 60, 13}, {I::kLeftColumn, 90, 6, 100, 60, 13},
+    {I::kLeftColumn, 30, 7, 113, 60, 13}, {I::kLeftColumn, 90, 7, 113, 40, 13},
+    {I::kRightColumn, 0, 6, 100, 60, 13},
+};
 } // namespace
 
 CorvanPhaserPanel::CorvanPhaserPanel(MVGuiInterface* gui, int chain)
-    : CorvanEffectTemplatePanel(gui, chain, fx::kPhaserBypass, fx::kPhaserFirstSource) {
-    for (const char* name : {"Sweep Start", "Feedback", "Sweep Amount", "Sweep Rate"}) addModulationSlot(name);
-    shapeLabel_ = makeLabel("Lfo Shape Label", "Lfo Shape", 12.0f);
-    addAndMakeVisible(shapeLabel_.get(), -1);
-    shapeCombo_ = std::make_unique<CvnLcdComboBox>("Lfo Shape Combo", gui, folded(fx::kPhaserLfoShape));
-    addLfoShapeItems(*shapeCombo_);
-    shapeCombo_->setUp(4);
-    addAndMakeVisible(shapeCombo_.get(), -1);
-    stagesLabel_ = makeLabel("Stages Label", "Stages", 12.0f);
-    addAndMakeVisible(stagesLabel_.get(), -1);
-    stages_ = std::make_unique<CvnLcdNumericalSwitch>(gui, folded(fx::kPhaserStages), kFewestStages, kMostStages);
-    addAndMakeVisible(stages_.get(), -1);
-    sync_ = std::make_unique<CvnLcdButton>("Sync.", gui, folded(fx::kPhaserSync));
-    sync_->setSmallFont(true);
-    addAndMakeVisible(sync_.get(), -1);
+    : CorvanEffectTemplatePanel(gui, chain, fx::kPhaserBypass, fx::kPhaserFirstSource),
+      slots_{{{*this, "Sweep Start", 0}, {*this, "Feedback", 1}, {*this, "Sweep Amount", 2}, {*this, "Sweep Rate", 3}}},
+      shapeLabel_("Lfo Shape Label", "Lfo Shape"), shapeCombo_("Lfo Shape Combo", gui, folded(fx::kPhaserLfoShape)),
+      stagesLabel_("Stages Label", "Stages"), stages_(gui, folded(fx::kPhaserStages), kFewestStages, kMostStages),
+      sync_("Sync.", gui, folded(fx::kPhaserSync)) {
+    styleLabel(shapeLabel_, 12.0f);
+    addAndMakeVisible(shapeLabel_, -1);
+    addLfoShapeItems(shapeCombo_);
+    shapeCombo_.setUp(4);
+    addAndMakeVisible(shapeCombo_, -1);
+    styleLabel(stagesLabel_, 12.0f);
+    addAndMakeVisible(stagesLabel_, -1);
+    addAndMakeVisible(stages_, -1);
+    sync_.setSmallFont(true);
+    addAndMakeVisible(sync_, -1);
 }
 
 CorvanPhaserPanel::~CorvanPhaserPanel() = default;
 
-// A panel 126 high or less leaves no room between the rows: they overlap rather than shrink.
 void CorvanPhaserPanel::resized() {
     CorvanEffectTemplatePanel::resized();
-    const int side = getSideWidth();
-    const int gx = (getWidth() - 2 * side - 300) / 3;
-    const int gy = (getHeight() - 126) / 9;
-    const int x1 = side + gx;
-    const int x2 = side + 2 * gx + 150;
-    layoutModulationSlot(3, x1, 2 * gy, 150, 50, true);
-    layoutModulationSlot(1, x2, 2 * gy, 150, 50, false);
-    layoutModulationSlot(0, x1, 4 * gy + 50, 150, 50, true);
-    layoutModulationSlot(2, x2, 4 * gy + 50, 150, 50, false);
-    shapeLabel_->setBounds(x1 + 30, 6 * gy + 100, 60, 13);
-    shapeCombo_->setBounds(x1 + 90, 6 * gy + 100, 60, 13);
-    stagesLabel_->setBounds(x1 + 30, 7 * gy + 113, 60, 13);
-    stages_->setBounds(x1 + 90, 7 * gy + 113, 40, 13);
-    sync_->setBounds(x2, 6 * gy + 100, 60, 13);
+    placeSlots(kRowGap, kSlotRows, slots_);
+    placeWidgets(kRowGap, kRows, {&shapeLabel_, &shapeCombo_, &stagesLabel_, &stages_, &sync_});
 }
 
 } // namespace corvex

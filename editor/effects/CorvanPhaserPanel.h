@@ -16,11 +16,12 @@ public:
     void resized() override;
 
 private:
-    std::unique_ptr<juce::Label> shapeLabel_;
-    std::unique_ptr<CvnLcdComboBox> shapeCombo_;
-    std::unique_ptr<juce::Label> stagesLabel_;
-    std::unique_ptr<CvnLcdNumericalSwitch> stages_;
-    std::unique_ptr<CvnLcdButton> sync_;
+    std::array<Slot, 4> slots_;
+    juce::Label shapeLabel_;
+    CvnLcdComboBox shapeCombo_;
+    juce::Label stagesLabel_;
+    CvnLcdNumericalSwitch stages_;
+    CvnLcdButton sync_;
 };
 
 } // namespace corvex

@@ -5,23 +5,23 @@ namespace corvex {
 
 namespace {
 namespace fx = ParameterIndex::insertfx;
-}
+using I = InsertPlace;
+constexpr InsertRowGap kNoRows{0, 1};
+constexpr CorvanEffectTemplatePanel::SlotPlace kSlotRows[] = {
+    {{I::kLeftColumn, 0, I::kMiddleRow, 0, 150, 50}, true},
+    {{I::kRightColumn, 0, I::kMiddleRow, 0, 150, 50}, false},
+};
+} // namespace
 
 CorvanRingModPanel::CorvanRingModPanel(MVGuiInterface* gui, int chain)
-    : CorvanEffectTemplatePanel(gui, chain, fx::kRingModBypass, fx::kRingModFirstSource) {
-    addModulationSlot("Mod. Freq.");
-    addModulationSlot("Mod. Amount");
-}
+    : CorvanEffectTemplatePanel(gui, chain, fx::kRingModBypass, fx::kRingModFirstSource),
+      slots_{{{*this, "Mod. Freq.", 0}, {*this, "Mod. Amount", 1}}} {}
 
 CorvanRingModPanel::~CorvanRingModPanel() = default;
 
 void CorvanRingModPanel::resized() {
     CorvanEffectTemplatePanel::resized();
-    const int side = getSideWidth();
-    const int gx = (getWidth() - 2 * side - 300) / 3;
-    const int y = (getHeight() - 50) / 2;
-    layoutModulationSlot(0, side + gx, y, 150, 50, true);
-    layoutModulationSlot(1, side + 2 * gx + 150, y, 150, 50, false);
+    placeSlots(kNoRows, kSlotRows, slots_);
 }
 
 } // namespace corvex

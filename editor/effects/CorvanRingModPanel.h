@@ -12,6 +12,9 @@ public:
     ~CorvanRingModPanel() override;
 
     void resized() override;
+
+private:
+    std::array<Slot, 2> slots_;
 };
 
 } // namespace corvex

@@ -23,18 +23,16 @@ bool showsLowerLayer(CorvanMultiFilterManager* patches) {
 } // namespace
 
 CorvanSmallLcd::CorvanSmallLcd(MVGuiInterface* gui, CorvanMultiFilterManager* patches)
-    : patches_(patches), upper_("U: "), lower_("L: ") {
+    : patches_(patches), upper_("U: "), lower_("L: "),
+      layerGroup_(gui, ParameterIndex::kShownLayer, {&upper_, &lower_}) {
     addAndMakeVisible(upper_);
     addAndMakeVisible(lower_);
-    layerGroup_ = std::make_unique<MVButtonGroup>(gui, ParameterIndex::kShownLayer,
-                                                  std::initializer_list<juce::Button*>{&upper_, &lower_});
     refresh();
     if (patches_ != nullptr) patches_->addListener(this);
 }
 
 CorvanSmallLcd::~CorvanSmallLcd() {
     if (patches_ != nullptr) patches_->removeListener(this);
-    layerGroup_.reset();
 }
 
 juce::String CorvanSmallLcd::displayName(const MorvanePreset* program) {

@@ -3,8 +3,6 @@
 // Upper line.
 #pragma once
 
-#include <memory>
-
 #include "editor/frontpanel/CvnSmallLcdButton.h"
 #include "presets/PresetFilterListeners.h"
 #include "widgets/MVButtonGroup.h"
@@ -41,7 +39,7 @@ private:
     CvnSmallLcdButton upper_;
     CvnSmallLcdButton lower_;
     // After its buttons, so that it lets go of them before they go.
-    std::unique_ptr<MVButtonGroup> layerGroup_;
+    MVButtonGroup layerGroup_;
 };
 
 } // namespace corvex

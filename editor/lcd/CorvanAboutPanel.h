@@ -2,8 +2,6 @@
 // panel, the credits rolling beside it, a close button, and two switches for when value bubbles open.
 #pragma once
 
-#include <memory>
-
 #include "editor/lcd/CImageButton.h"
 #include "editor/lcd/CScrollableText.h"
 #include "widgets/MVGuiInterface.h"
@@ -23,10 +21,10 @@ public:
     explicit CorvanAboutPanel(MVGuiInterface* gui, MVMillisecondClock clock = systemMillisecondClock());
     ~CorvanAboutPanel() override;
 
-    CScrollableText& getCredits() const { return *credits_; }
-    juce::Button& getCloseButton() const { return *closeButton_; }
-    juce::Button& getPopupOnOverButton() const { return *popupOnOverButton_; }
-    juce::Button& getPopupOnClickButton() const { return *popupOnClickButton_; }
+    CScrollableText& getCredits() { return credits_; }
+    juce::Button& getCloseButton() { return closeButton_; }
+    juce::Button& getPopupOnOverButton() { return popupOnOverButton_; }
+    juce::Button& getPopupOnClickButton() { return popupOnClickButton_; }
 
     // The credits start from their first line on every show.
     void setVisible(bool shown) override;
@@ -36,10 +34,10 @@ public:
 private:
     MVGuiInterface* gui_;
     juce::Image picture_;
-    std::unique_ptr<CScrollableText> credits_;
-    std::unique_ptr<juce::ImageButton> closeButton_;
-    std::unique_ptr<CImageButton> popupOnOverButton_;
-    std::unique_ptr<CImageButton> popupOnClickButton_;
+    CScrollableText credits_;
+    juce::ImageButton closeButton_;
+    CImageButton popupOnOverButton_;
+    CImageButton popupOnClickButton_;
 };
 
 } // namespace corvex

@@ -2,8 +2,6 @@
 // slides open between the background and the front panel.
 #pragma once
 
-#include <memory>
-
 #include "editor/lcd/CorvanMainLcdPanel.h"
 #include "editor/lcd/LcdArtSizes.h"
 #include "widgets/MVPanel.h"
@@ -20,7 +18,7 @@ public:
     CorvanExtraPanel(MVGuiInterface* gui, CorvanMultiFilterManager* patches, ModalCalls& calls);
     ~CorvanExtraPanel() override;
 
-    CorvanMainLcdPanel& getLcd() const { return *lcd_; }
+    CorvanMainLcdPanel& getLcd() { return lcd_; }
 
     // The screen is told first, so its pages stop showing before the holder goes.
     void setVisible(bool shown) override;
@@ -28,7 +26,7 @@ public:
     void paintOverChildren(juce::Graphics& g) override;
 
 private:
-    std::unique_ptr<CorvanMainLcdPanel> lcd_;
+    CorvanMainLcdPanel lcd_;
     juce::Image glass_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "editor/effects/EffectTypeSelector.h"
 #include "editor/lcd/LcdPage.h"
+#include "editor/lcd/TabbedPageLayout.h"
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
 
@@ -12,7 +13,6 @@ namespace corvex {
 namespace {
 
 constexpr int kTabWidth = 80, kTabHeight = 14;
-constexpr int kRadioGroup = 1;
 constexpr float kDimmedAlpha = 0.4f;
 constexpr float kHairline = 0.5f;
 
@@ -51,22 +51,16 @@ CorvanMainEffectPanel::Layout CorvanMainEffectPanel::layoutFor(int height) {
     return layout;
 }
 
-CorvanMainEffectPanel::CorvanMainEffectPanel(MVGuiInterface* gui) : gui_(gui) {
-    preEffectPage_ = std::make_unique<CorvanEffectsPanel>(gui, effecttypes::insertEffectNames(), 0);
-    postEffectPage_ = std::make_unique<CorvanEffectsPanel>(gui, effecttypes::insertEffectNames(), 1);
-    multiEffect1Page_ = std::make_unique<CorvanMultiEffectsPanel>(gui, effecttypes::masterEffectNames(), 0);
-    multiEffect2Page_ = std::make_unique<CorvanMultiEffectsPanel>(gui, effecttypes::masterEffectNames(), 1);
+CorvanMainEffectPanel::CorvanMainEffectPanel(MVGuiInterface* gui)
+    : gui_(gui), preEffectPage_(gui, effecttypes::insertEffectNames(), 0),
+      postEffectPage_(gui, effecttypes::insertEffectNames(), 1),
+      multiEffect1Page_(gui, effecttypes::masterEffectNames(), 0),
+      multiEffect2Page_(gui, effecttypes::masterEffectNames(), 1),
+      tabs_{{CvnLcdTextButton(kSlots[kPreEffect].caption), CvnLcdTextButton(kSlots[kPostEffect].caption),
+             CvnLcdTextButton(kSlots[kMasterEffect1].caption), CvnLcdTextButton(kSlots[kMasterEffect2].caption)}} {
     for (size_t i = 0; i < kSlotCount; ++i) addChildComponent(getSlotPage(static_cast<Slot>(i)));
 
-    for (size_t i = 0; i < kSlotCount; ++i) {
-        auto tab = std::make_unique<CvnLcdTextButton>(kSlots[i].caption);
-        tab->setButtonText(kSlots[i].caption);
-        tab->setClickingTogglesState(true);
-        tab->setRadioGroupId(kRadioGroup);
-        tab->addListener(this);
-        addAndMakeVisible(*tab);
-        tabs_[i] = std::move(tab);
-    }
+    addTabs(*this, *this, tabs_);
 
     for (const SlotRow& row : kSlots) parameterChanged(row.index, gui_->getParameter(row.index));
     for (const SlotRow& row : kSlots) gui_->addParameterListener(row.index, this);
@@ -75,21 +69,21 @@ CorvanMainEffectPanel::CorvanMainEffectPanel(MVGuiInterface* gui) : gui_(gui) {
     const int page = lcdpage::fromValue(gui_->getParameter(ParameterIndex::kLcdPage));
     if (lcdpage::isEffects(page)) {
         const size_t slot = static_cast<size_t>(std::max(page - lcdpage::kFirstEffect, 0));
-        tabs_[slot]->setToggleState(true, juce::sendNotificationSync);
+        tabs_[slot].setToggleState(true, juce::sendNotificationSync);
     }
 }
 
 CorvanMainEffectPanel::~CorvanMainEffectPanel() {
     for (const SlotRow& row : kSlots) gui_->removeParameterListener(row.index, this);
-    for (auto& tab : tabs_) tab->removeListener(this);
+    for (CvnLcdTextButton& tab : tabs_) tab.removeListener(this);
 }
 
-juce::Component* CorvanMainEffectPanel::getSlotPage(Slot slot) const {
+juce::Component* CorvanMainEffectPanel::getSlotPage(Slot slot) {
     switch (slot) {
-    case kPreEffect: return preEffectPage_.get();
-    case kPostEffect: return postEffectPage_.get();
-    case kMasterEffect1: return multiEffect1Page_.get();
-    case kMasterEffect2: return multiEffect2Page_.get();
+    case kPreEffect: return &preEffectPage_;
+    case kPostEffect: return &postEffectPage_;
+    case kMasterEffect1: return &multiEffect1Page_;
+    case kMasterEffect2: return &multiEffect2Page_;
     default: return nullptr;
     }
 }
@@ -104,26 +98,26 @@ int CorvanMainEffectPanel::getCurrentPage() const {
 void CorvanMainEffectPanel::buttonClicked(juce::Button* button) {
     if (shownPage_ != nullptr) shownPage_->setVisible(false);
     for (size_t i = 0; i < kSlotCount; ++i)
-        if (tabs_[i].get() == button) shownPage_ = getSlotPage(static_cast<Slot>(i));
+        if (&tabs_[i] == button) shownPage_ = getSlotPage(static_cast<Slot>(i));
     if (shownPage_ != nullptr) shownPage_->setVisible(true);
     repaint();
 }
 
 void CorvanMainEffectPanel::parameterChanged(int index, float value) {
     for (size_t i = 0; i < kSlotCount; ++i)
-        if (kSlots[i].index == index && tabs_[i] != nullptr)
-            tabs_[i]->setButtonText(effectNameFor(static_cast<Slot>(i), value));
+        if (kSlots[i].index == index)
+            tabs_[i].setButtonText(effectNameFor(static_cast<Slot>(i), value));
 }
 
 void CorvanMainEffectPanel::resized() {
     layout_ = layoutFor(getHeight());
-    const juce::Rectangle<int> pageBounds(kPageX, 0, getWidth() - kPageX, getHeight());
-    preEffectPage_->setListBounds(kListY, kListHeight);
-    postEffectPage_->setListBounds(kListY, kListHeight);
-    multiEffect1Page_->setListBounds(kListY, kListHeight);
-    multiEffect2Page_->setListBounds(kListY, kListHeight);
+    const juce::Rectangle<int> pageBounds = subPageRightOf(kPageX).within(getWidth(), getHeight());
+    preEffectPage_.setListBounds(kListY, kListHeight);
+    postEffectPage_.setListBounds(kListY, kListHeight);
+    multiEffect1Page_.setListBounds(kListY, kListHeight);
+    multiEffect2Page_.setListBounds(kListY, kListHeight);
     for (size_t i = 0; i < kSlotCount; ++i) {
-        tabs_[i]->setBounds(layout_.tabs[i]);
+        tabs_[i].setBounds(layout_.tabs[i]);
         getSlotPage(static_cast<Slot>(i))->setBounds(pageBounds);
     }
 }
@@ -162,9 +156,9 @@ void CorvanMainEffectPanel::paint(juce::Graphics& g) {
     paintFrame(g, "Patch", left, 7 * s + 65, right, 9 * s + 93, static_cast<int>(7.5 * s + 98));
 
     // Tie the chosen tab to its page's effect list.
-    for (const auto& tab : tabs_) {
-        if (!tab->getToggleState()) continue;
-        const auto at = tab->getPosition().toFloat();
+    for (const CvnLcdTextButton& tab : tabs_) {
+        if (!tab.getToggleState()) continue;
+        const auto at = tab.getPosition().toFloat();
         const float x = at.x + static_cast<float>(kTabWidth);
         g.setColour(lf.greyColour.withAlpha(kDimmedAlpha));
         g.drawLine(x, at.y, static_cast<float>(kPageX), static_cast<float>(kListY), kHairline);

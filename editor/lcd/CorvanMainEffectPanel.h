@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include "editor/effects/CorvanEffectsPanel.h"
 #include "editor/effects/CorvanMultiEffectsPanel.h"
@@ -39,8 +38,12 @@ public:
     // 6 to 9 for the slot shown, 5 while none is.
     int getCurrentPage() const;
 
-    juce::Button* getTab(Slot slot) const { return tabs_[static_cast<size_t>(slot)].get(); }
-    juce::Component* getSlotPage(Slot slot) const;
+    juce::Button* getTab(Slot slot) { return &tabs_[static_cast<size_t>(slot)]; }
+    const juce::Button* getTab(Slot slot) const { return &tabs_[static_cast<size_t>(slot)]; }
+    juce::Component* getSlotPage(Slot slot);
+    const juce::Component* getSlotPage(Slot slot) const {
+        return const_cast<CorvanMainEffectPanel*>(this)->getSlotPage(slot);
+    }
 
     void buttonClicked(juce::Button* button) override;
     void parameterChanged(int index, float value) override;
@@ -53,9 +56,9 @@ private:
                     int labelY) const;
 
     MVGuiInterface* gui_;
-    std::unique_ptr<CorvanEffectsPanel> preEffectPage_, postEffectPage_;
-    std::unique_ptr<CorvanMultiEffectsPanel> multiEffect1Page_, multiEffect2Page_;
-    std::array<std::unique_ptr<CvnLcdTextButton>, kSlotCount> tabs_;
+    CorvanEffectsPanel preEffectPage_, postEffectPage_;
+    CorvanMultiEffectsPanel multiEffect1Page_, multiEffect2Page_;
+    std::array<CvnLcdTextButton, kSlotCount> tabs_;
     juce::Component* shownPage_ = nullptr;
     Layout layout_{};
 };

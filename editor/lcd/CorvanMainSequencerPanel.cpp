@@ -1,6 +1,7 @@
 #include "editor/lcd/CorvanMainSequencerPanel.h"
 
 #include "editor/lcd/LcdPage.h"
+#include "editor/lcd/TabbedPageLayout.h"
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
 
@@ -8,7 +9,6 @@ namespace corvex {
 
 namespace {
 constexpr int kTabX = 30, kTabWidth = 60, kTabHeight = 25;
-constexpr int kRadioGroup = 1;
 constexpr int kFanInset = 5;
 constexpr const char* kCaptions[CorvanMainSequencerPanel::kSubPageCount] = {"Quorbit", "Sequencer", "Keyboard"};
 } // namespace
@@ -22,37 +22,29 @@ CorvanMainSequencerPanel::tabBoundsFor(int height) {
     return tabs;
 }
 
-CorvanMainSequencerPanel::CorvanMainSequencerPanel(MVGuiInterface* gui) {
-    for (size_t i = 0; i < kSubPageCount; ++i) {
-        auto tab = std::make_unique<CvnLcdTextButton>(kCaptions[i]);
-        tab->setButtonText(kCaptions[i]);
-        tab->setClickingTogglesState(true);
-        tab->setRadioGroupId(kRadioGroup);
-        tab->addListener(this);
-        addAndMakeVisible(*tab);
-        tabs_[i] = std::move(tab);
-    }
-    quorbitPage_ = std::make_unique<CorvanQuorbitPanel>(gui);
-    addAndMakeVisible(*quorbitPage_);
-    sequencerPage_ = std::make_unique<CorvanSequencerPanel>(gui);
-    addChildComponent(*sequencerPage_);
-    keyboardPage_ = std::make_unique<CorvanKeyboardPanel>(gui);
-    addChildComponent(*keyboardPage_);
+CorvanMainSequencerPanel::CorvanMainSequencerPanel(MVGuiInterface* gui)
+    : tabs_{{CvnLcdTextButton(kCaptions[kQuorbit]), CvnLcdTextButton(kCaptions[kSequencer]),
+             CvnLcdTextButton(kCaptions[kKeyboard])}},
+      quorbitPage_(gui), sequencerPage_(gui), keyboardPage_(gui) {
+    addTabs(*this, *this, tabs_);
+    addAndMakeVisible(quorbitPage_);
+    addChildComponent(sequencerPage_);
+    addChildComponent(keyboardPage_);
 
     const int page = lcdpage::fromValue(gui->getParameter(ParameterIndex::kLcdPage));
     showSubPage(lcdpage::isModulation(page) ? page - lcdpage::kFirstModulation : kQuorbit);
-    tabs_[static_cast<size_t>(subPageIndex_)]->setToggleState(true, juce::dontSendNotification);
+    tabs_[static_cast<size_t>(subPageIndex_)].setToggleState(true, juce::dontSendNotification);
 }
 
 CorvanMainSequencerPanel::~CorvanMainSequencerPanel() {
-    for (auto& tab : tabs_) tab->removeListener(this);
+    for (CvnLcdTextButton& tab : tabs_) tab.removeListener(this);
 }
 
-juce::Component* CorvanMainSequencerPanel::getSubPage(SubPage page) const {
+juce::Component* CorvanMainSequencerPanel::getSubPage(SubPage page) {
     switch (page) {
-    case kQuorbit: return quorbitPage_.get();
-    case kSequencer: return sequencerPage_.get();
-    case kKeyboard: return keyboardPage_.get();
+    case kQuorbit: return &quorbitPage_;
+    case kSequencer: return &sequencerPage_;
+    case kKeyboard: return &keyboardPage_;
     default: return nullptr;
     }
 }
@@ -70,8 +62,8 @@ void CorvanMainSequencerPanel::setVisible(bool shown) {
 
 void CorvanMainSequencerPanel::buttonClicked(juce::Button* button) {
     int index = kKeyboard;
-    if (button == tabs_[kQuorbit].get()) index = kQuorbit;
-    if (button == tabs_[kSequencer].get()) index = kSequencer;
+    if (button == &tabs_[kQuorbit]) index = kQuorbit;
+    if (button == &tabs_[kSequencer]) index = kSequencer;
     showSubPage(index);
     repaint();
 }
@@ -79,15 +71,15 @@ void CorvanMainSequencerPanel::buttonClicked(juce::Button* button) {
 void CorvanMainSequencerPanel::resized() {
     const auto tabs = tabBoundsFor(getHeight());
     for (size_t i = 0; i < kSubPageCount; ++i) {
-        tabs_[i]->setBounds(tabs[i]);
-        getSubPage(static_cast<SubPage>(i))->setBounds(kPageX, 0, getWidth() - kPageX, getHeight());
+        tabs_[i].setBounds(tabs[i]);
+        getSubPage(static_cast<SubPage>(i))->setBounds(subPageRightOf(kPageX).within(getWidth(), getHeight()));
     }
 }
 
 void CorvanMainSequencerPanel::paint(juce::Graphics& g) {
     size_t chosen = kKeyboard;
-    if (tabs_[kQuorbit]->getToggleState()) chosen = kQuorbit;
-    else if (tabs_[kSequencer]->getToggleState()) chosen = kSequencer;
+    if (tabs_[kQuorbit].getToggleState()) chosen = kQuorbit;
+    else if (tabs_[kSequencer].getToggleState()) chosen = kSequencer;
     const juce::Rectangle<float> tab = tabBoundsFor(getHeight())[chosen].toFloat();
     const float pageX = static_cast<float>(kPageX);
     g.setColour(CorvanLookAndFeel::getInstance()->greyColour.withAlpha(0.4f));

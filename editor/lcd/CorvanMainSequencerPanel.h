@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include "editor/modulation/CorvanKeyboardPanel.h"
 #include "editor/modulation/CorvanQuorbitPanel.h"
@@ -27,8 +26,12 @@ public:
     ~CorvanMainSequencerPanel() override;
 
     int getSubPageIndex() const { return subPageIndex_; }
-    juce::Button* getTab(SubPage page) const { return tabs_[static_cast<size_t>(page)].get(); }
-    juce::Component* getSubPage(SubPage page) const;
+    juce::Button* getTab(SubPage page) { return &tabs_[static_cast<size_t>(page)]; }
+    const juce::Button* getTab(SubPage page) const { return &tabs_[static_cast<size_t>(page)]; }
+    juce::Component* getSubPage(SubPage page);
+    const juce::Component* getSubPage(SubPage page) const {
+        return const_cast<CorvanMainSequencerPanel*>(this)->getSubPage(page);
+    }
 
     // The sub-pages follow: only the chosen one shows, and only while the page does.
     void setVisible(bool shown) override;
@@ -39,10 +42,10 @@ public:
 private:
     void showSubPage(int index);
 
-    std::array<std::unique_ptr<CvnLcdTextButton>, kSubPageCount> tabs_;
-    std::unique_ptr<CorvanSequencerPanel> sequencerPage_;
-    std::unique_ptr<CorvanQuorbitPanel> quorbitPage_;
-    std::unique_ptr<CorvanKeyboardPanel> keyboardPage_;
+    std::array<CvnLcdTextButton, kSubPageCount> tabs_;
+    CorvanQuorbitPanel quorbitPage_;
+    CorvanSequencerPanel sequencerPage_;
+    CorvanKeyboardPanel keyboardPage_;
     int subPageIndex_ = kQuorbit;
 };
 

@@ -32,6 +32,9 @@ struct Row {
 };
 
 constexpr int kNone = -1;
+// The accent's frame, drawn round its line, as wide as the panel less its left margin on both sides.
+constexpr int kAccentGroupX = 15;
+constexpr int kAccentGroupHeight = 31;
 constexpr Row kRows[] = {
     {Kind::Label, "Start Label", "Start/Stop:", kNone, 15, kTop, 50, 14},
     {Kind::Combo, "Start Mode Combo", nullptr, P::kSequencerStartMode, 65, kTop, -80, 14},
@@ -171,7 +174,7 @@ void CorvanSequencerFirstPanel::resized() {
         children_[i]->setBounds(row.x, lines[static_cast<size_t>(row.line)], row.width > 0 ? row.width : w + row.width,
                                 row.height);
     }
-    accentGroup_ = {15, lines[kAccentGroup], w - 30, 31};
+    accentGroup_ = {kAccentGroupX, lines[kAccentGroup], w - 2 * kAccentGroupX, kAccentGroupHeight};
 }
 
 void CorvanSequencerFirstPanel::paint(juce::Graphics& g) {

@@ -7,6 +7,15 @@ namespace corvex {
 
 namespace P = ParameterIndex;
 
+namespace {
+// The columns share the width less two gutters: a quarter to the first, three fifths to the middle one; the
+// outputs take what is left from a little after the graph's right edge.
+constexpr int kGutter = 24;
+constexpr double kFirstShare = 0.25;
+constexpr double kThirdShare = 0.6;
+constexpr int kOutputsGap = 15;
+} // namespace
+
 CorvanSequencerPanel::CorvanSequencerPanel(MVGuiInterface* gui)
     : first_(gui),
       third_(gui),
@@ -26,16 +35,16 @@ void CorvanSequencerPanel::setVisible(bool shouldBeVisible) {
 }
 
 void CorvanSequencerPanel::resized() {
-    const int w = getWidth();
-    const int h = getHeight();
-    const int m = kMargin;
-    const int firstWidth = static_cast<int>(0.25 * (w - 48));
-    const int thirdWidth = static_cast<int>(0.6 * (w - 48));
-    first_.setBounds(m, m, firstWidth, h - 2 * m);
-    third_.setBounds(firstWidth + 24, m, thirdWidth, h - 2 * m);
+    const int room = getWidth() - 2 * kGutter;
+    const int firstWidth = static_cast<int>(kFirstShare * room);
+    const auto column = [this](int x, int width) {
+        return juce::Rectangle<int>(x, kMargin, width, getHeight() - 2 * kMargin);
+    };
+    first_.setBounds(column(kMargin, firstWidth));
+    third_.setBounds(column(firstWidth + kGutter, static_cast<int>(kThirdShare * room)));
     // The outputs start where the graph's frame ends, which the middle panel knows only once laid out.
     const int graphRight = third_.getGraphRight();
-    outputs_.setBounds(firstWidth + 24 + graphRight + 15, m, w - 48 - graphRight - firstWidth, h - 2 * m);
+    outputs_.setBounds(column(firstWidth + kGutter + graphRight + kOutputsGap, room - graphRight - firstWidth));
 }
 
 void CorvanSequencerPanel::paint(juce::Graphics& g) {

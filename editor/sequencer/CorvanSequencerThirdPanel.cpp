@@ -1,5 +1,8 @@
 #include "editor/sequencer/CorvanSequencerThirdPanel.h"
 
+#include <iterator>
+#include <utility>
+
 #include "instrument/params/ParameterIndex.h"
 #include "widgets/CorvanLookAndFeel.h"
 
@@ -12,6 +15,22 @@ using seqgraph::kSteps;
 constexpr int kToolRadioGroup = 1;
 constexpr int kBoxSize = 9;
 constexpr int kRowSpacing = 14;
+// The check rows fill the room under the graph, their boxes from 4 below its foot; a row's label sits 2 above
+// its boxes and ends just right of the tools' column (whose width it is placed from).
+constexpr int kChecksHeight = 44;
+constexpr int kBoxTop = 4;
+const juce::Rectangle<int> kCheckLabel{-25, -2, 40, 14};
+constexpr int kGraphGap = 4;
+
+// The tools down the left, squares as wide as the column: pen, line and eraser from the top, random and clear
+// from the bottom, a number of squares and a fixed offset from their edge; all five and the gaps between them
+// take the height.
+struct ToolPlace {
+    int squares, offset;
+    bool fromBottom;
+};
+constexpr ToolPlace kToolPlaces[] = {{0, 10, false}, {1, 12, false}, {2, 14, false}, {2, 46, true}, {1, 44, true}};
+constexpr int kToolsFixedHeight = 64;
 
 struct CheckRow {
     const char* labelName;
@@ -26,11 +45,22 @@ constexpr CheckRow kCheckRows[CorvanSequencerThirdPanel::kRowCount] = {
 };
 
 bool isIn(int index, int first) { return index >= first && index < first + kSteps; }
+
+using BoxRow = std::array<CvnSmallLcdCheckBox, kSteps>;
+template <size_t... I>
+BoxRow makeBoxRow(MVGuiInterface* gui, const CheckRow& row, std::index_sequence<I...>) {
+    return {{CvnSmallLcdCheckBox(gui, row.firstIndex + int(I), row.boxLetter + juce::String(int(I)))...}};
+}
+BoxRow makeBoxRow(MVGuiInterface* gui, const CheckRow& row) {
+    return makeBoxRow(gui, row, std::make_index_sequence<kSteps>{});
+}
 } // namespace
 
 CorvanSequencerThirdPanel::CorvanSequencerThirdPanel(MVGuiInterface* gui)
     : gui_(gui),
       graph_(gui),
+      boxes_{{makeBoxRow(gui, kCheckRows[kLinkRow]), makeBoxRow(gui, kCheckRows[kGlideRow]),
+              makeBoxRow(gui, kCheckRows[kAccentRow])}},
       pen_("Pen Tool", gui),
       line_("Line Tool", gui),
       eraser_("Eraser Tool", gui),
@@ -41,19 +71,18 @@ CorvanSequencerThirdPanel::CorvanSequencerThirdPanel(MVGuiInterface* gui)
     addAndMakeVisible(graph_);
     const juce::Font font(static_cast<float>(CorvanLookAndFeel::getInstance()->getDefaultFontHeight()));
     for (int row = 0; row < kRowCount; ++row) {
-        auto& label = labels_[static_cast<size_t>(row)];
-        label = std::make_unique<juce::Label>(kCheckRows[row].labelName, kCheckRows[row].labelText);
-        label->setFont(font);
-        label->setJustificationType(juce::Justification::centredRight);
-        addAndMakeVisible(*label);
+        juce::Label& label = labels_[static_cast<size_t>(row)];
+        label.setName(kCheckRows[row].labelName);
+        label.setText(kCheckRows[row].labelText, juce::dontSendNotification);
+        label.setFont(font);
+        label.setJustificationType(juce::Justification::centredRight);
+        addAndMakeVisible(label);
     }
     for (int i = 0; i < kSteps; ++i) {
         for (int row = 0; row < kRowCount; ++row) {
-            const CheckRow& checkRow = kCheckRows[row];
-            auto& box = boxes_[static_cast<size_t>(row)][static_cast<size_t>(i)];
-            box = std::make_unique<CvnSmallLcdCheckBox>(gui_, checkRow.firstIndex + i, checkRow.boxLetter + juce::String(i));
-            box->addListener(this);
-            addAndMakeVisible(*box);
+            CvnSmallLcdCheckBox& box = boxes_[static_cast<size_t>(row)][static_cast<size_t>(i)];
+            box.addListener(this);
+            addAndMakeVisible(box);
         }
     }
     for (juce::Button* tool : {static_cast<juce::Button*>(&pen_), static_cast<juce::Button*>(&line_),
@@ -69,8 +98,8 @@ CorvanSequencerThirdPanel::CorvanSequencerThirdPanel(MVGuiInterface* gui)
         addAndMakeVisible(tool);
     }
 
-    labels_[kLinkRow]->setEnabled(false);
-    for (auto& box : boxes_[kLinkRow]) box->setEnabled(false);
+    labels_[kLinkRow].setEnabled(false);
+    for (CvnSmallLcdCheckBox& box : boxes_[kLinkRow]) box.setEnabled(false);
     parameterChanged(P::kSequencerRetrigger, gui_->getParameter(P::kSequencerRetrigger));
     quantisationBeat_ = seqgraph::quantisationBeat(gui_->getParameter(P::kSequencerQuantize));
     bindings_.bind(P::kSequencerRetrigger);
@@ -83,8 +112,8 @@ CorvanSequencerThirdPanel::CorvanSequencerThirdPanel(MVGuiInterface* gui)
 
 CorvanSequencerThirdPanel::~CorvanSequencerThirdPanel() {
     bindings_.unbindAll();
-    for (auto& row : boxes_)
-        for (auto& box : row) box->removeListener(this);
+    for (BoxRow& row : boxes_)
+        for (CvnSmallLcdCheckBox& box : row) box.removeListener(this);
     for (juce::Button* tool : {static_cast<juce::Button*>(&pen_), static_cast<juce::Button*>(&line_),
                                static_cast<juce::Button*>(&eraser_), static_cast<juce::Button*>(&random_),
                                static_cast<juce::Button*>(&clear_)})
@@ -105,8 +134,8 @@ void CorvanSequencerThirdPanel::buttonClicked(juce::Button* button) {
     if (button == &eraser_) return graph_.setTool(SequencerTool::Eraser);
     for (int i = 0; i < kSteps; ++i) {
         const auto s = static_cast<size_t>(i);
-        if (button == boxes_[kLinkRow][s].get()) return graph_.setStepLink(i, button->getToggleState());
-        if (button == boxes_[kAccentRow][s].get()) return graph_.setStepAccent(i, button->getToggleState());
+        if (button == &boxes_[kLinkRow][s]) return graph_.setStepLink(i, button->getToggleState());
+        if (button == &boxes_[kAccentRow][s]) return graph_.setStepAccent(i, button->getToggleState());
     }
 }
 
@@ -127,36 +156,37 @@ void CorvanSequencerThirdPanel::parameterChanged(int index, float value) {
 void CorvanSequencerThirdPanel::enableLinks(bool enable) {
     if (enable == linkEnabled_) return;
     for (int i = 0; i < kSteps; ++i) {
-        CvnSmallLcdCheckBox& box = *boxes_[kLinkRow][static_cast<size_t>(i)];
+        CvnSmallLcdCheckBox& box = boxes_[kLinkRow][static_cast<size_t>(i)];
         box.setEnabled(enable);
         const bool linked = enable && seqgraph::isMarked(gui_->getParameter(P::kSequencerFirstLink + i));
         if (enable) box.setToggleState(linked, juce::dontSendNotification);
         graph_.setStepLink(i, linked);
     }
-    labels_[kLinkRow]->setEnabled(enable);
+    labels_[kLinkRow].setEnabled(enable);
     linkEnabled_ = enable;
 }
 
 void CorvanSequencerThirdPanel::resized() {
     const int w = getWidth();
     const int h = getHeight();
-    const int b = (h - 64) / 5;
+    const int b = (h - kToolsFixedHeight) / static_cast<int>(std::size(kToolPlaces));
     toolSize_ = b;
-    graph_.setBounds(b + 4, 0, w - b - 4, h - 44);
+    graph_.setBounds(b + kGraphGap, 0, w - b - kGraphGap, h - kChecksHeight);
     stepWidth_ = graph_.getStepWidth();
-    graphLeft_ = b + 4 + seqgraph::kFrameLeft;
+    graphLeft_ = b + kGraphGap + seqgraph::kFrameLeft;
     const int centring = (stepWidth_ - kBoxSize) / 2;
     for (int row = 0; row < kRowCount; ++row) {
-        labels_[static_cast<size_t>(row)]->setBounds(b - 25, h - 42 + row * kRowSpacing, 40, 14);
+        const int y = h - kChecksHeight + kBoxTop + row * kRowSpacing;
+        labels_[static_cast<size_t>(row)].setBounds(kCheckLabel.translated(b, y));
         for (int i = 0; i < kSteps; ++i)
-            boxes_[static_cast<size_t>(row)][static_cast<size_t>(i)]->setBounds(
-                graphLeft_ + i * stepWidth_ + centring, h - 40 + row * kRowSpacing, kBoxSize, kBoxSize);
+            boxes_[static_cast<size_t>(row)][static_cast<size_t>(i)].setBounds(
+                graphLeft_ + i * stepWidth_ + centring, y, kBoxSize, kBoxSize);
     }
-    pen_.setBounds(0, 10, b, b);
-    line_.setBounds(0, b + 12, b, b);
-    eraser_.setBounds(0, 2 * b + 14, b, b);
-    random_.setBounds(0, h - 46 - 2 * b, b, b);
-    clear_.setBounds(0, h - 44 - b, b, b);
+    juce::Button* tools[] = {&pen_, &line_, &eraser_, &random_, &clear_};
+    for (size_t t = 0; t < std::size(tools); ++t) {
+        const ToolPlace& p = kToolPlaces[t];
+        tools[t]->setBounds(0, p.fromBottom ? h - p.offset - p.squares * b : p.squares * b + p.offset, b, b);
+    }
 }
 
 void CorvanSequencerThirdPanel::paint(juce::Graphics& g) {

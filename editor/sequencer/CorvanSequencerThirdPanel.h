@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,8 +29,8 @@ public:
     CorvanSequencerThirdPanel& operator=(const CorvanSequencerThirdPanel&) = delete;
 
     CorvanSequencerGraphComponent& getGraph() { return graph_; }
-    CvnSmallLcdCheckBox& getBox(Row row, int step) { return *boxes_[row][static_cast<size_t>(step)]; }
-    juce::Label& getRowLabel(Row row) { return *labels_[row]; }
+    CvnSmallLcdCheckBox& getBox(Row row, int step) { return boxes_[row][static_cast<size_t>(step)]; }
+    juce::Label& getRowLabel(Row row) { return labels_[row]; }
     // The graph frame's right edge in the panel, once laid out: the page puts the outputs beside it.
     int getGraphRight() const { return graphLeft_ + seqgraph::kSteps * stepWidth_; }
     int getQuantisationBeat() const { return quantisationBeat_; }
@@ -52,8 +51,8 @@ private:
 
     MVGuiInterface* const gui_;
     CorvanSequencerGraphComponent graph_;
-    std::array<std::unique_ptr<juce::Label>, kRowCount> labels_;
-    std::array<std::array<std::unique_ptr<CvnSmallLcdCheckBox>, seqgraph::kSteps>, kRowCount> boxes_;
+    std::array<juce::Label, kRowCount> labels_;
+    std::array<std::array<CvnSmallLcdCheckBox, seqgraph::kSteps>, kRowCount> boxes_;
     CvnLcdToolBarPenButton pen_;
     CvnLcdToolBarLineButton line_;
     CvnLcdToolBarRubberButton eraser_;

@@ -5,22 +5,19 @@
 #include <sstream>
 
 #include "CorvexArtwork.h"
+#include "widgets/PanelLayout.h"
 
 namespace corvex {
 
 namespace {
 
-struct Box {
-    int x, y, w, h;
-};
-
 struct SlotLook {
     const char* name;
     MorphPoint position;
-    Box button;
-    Box label;
+    PanelRect button;
+    PanelRect label;
     const char* caption;
-    Box captionBox;
+    PanelRect captionBox;
     const char* message;
     const char* labelName;
     const char* buttonName;
@@ -37,8 +34,6 @@ constexpr SlotLook kSlots[kMorphSlots] = {
 const juce::Colour kCaption{0xFFDCE0DF};
 constexpr float kTextHeight = 15.0f;
 const char* const kNoPreset = "<no preset loaded>";
-
-void place(juce::Component& c, Box b) { c.setBounds(b.x, b.y, b.w, b.h); }
 
 } // namespace
 
@@ -58,28 +53,29 @@ std::string snapshotDistanceReport(const std::array<const PresetMapRecord*, kMor
     return text.str();
 }
 
-CMorpherComponent::CMorpherComponent(ISoundmapSupportBase& support) : support_(support) {
+CMorpherComponent::CMorpherComponent(ISoundmapSupportBase& support)
+    : support_(support),
+      buttons_{{PresetMapButton(kSlots[0].buttonName), PresetMapButton(kSlots[1].buttonName),
+                PresetMapButton(kSlots[2].buttonName), PresetMapButton(kSlots[3].buttonName)}} {
     for (size_t slot = 0; slot < labels_.size(); ++slot) {
-        const SlotLook& slotLook = kSlots[slot];
-        auto label = std::make_unique<juce::Label>(slotLook.labelName, kNoPreset);
-        label->setFont(juce::Font(kTextHeight, juce::Font::plain));
-        label->setJustificationType(juce::Justification::centredLeft);
-        label->setEditable(false, false, false);
-        label->setWantsKeyboardFocus(false);
-        label->setColour(juce::Label::textColourId, kCaption);
-        label->setColour(juce::TextEditor::textColourId, juce::Colour(0xFF000000));
-        label->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
-        addAndMakeVisible(*label);
-        labels_[slot] = std::move(label);
+        juce::Label& label = labels_[slot];
+        label.setName(kSlots[slot].labelName);
+        label.setText(kNoPreset, juce::dontSendNotification);
+        label.setFont(juce::Font(kTextHeight, juce::Font::plain));
+        label.setJustificationType(juce::Justification::centredLeft);
+        label.setEditable(false, false, false);
+        label.setWantsKeyboardFocus(false);
+        label.setColour(juce::Label::textColourId, kCaption);
+        label.setColour(juce::TextEditor::textColourId, juce::Colour(0xFF000000));
+        label.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00000000));
+        addAndMakeVisible(label);
     }
-    for (size_t slot = 0; slot < buttons_.size(); ++slot) {
-        auto button = std::make_unique<PresetMapButton>(kSlots[slot].buttonName);
-        button->addListener(this);
-        addAndMakeVisible(*button);
-        buttons_[slot] = std::move(button);
+    for (PresetMapButton& button : buttons_) {
+        button.addListener(this);
+        addAndMakeVisible(button);
     }
     // An empty memory shows no button.
-    for (auto& button : buttons_) button->setVisible(false);
+    for (PresetMapButton& button : buttons_) button.setVisible(false);
     background_ = juce::ImageCache::getFromMemory(CorvexArtwork::map_morpher_png, CorvexArtwork::map_morpher_pngSize);
     initMorpher(&support_, this);
     for (int slot = 0; slot < kMorphSlots; ++slot) getMorph().setPosition(slot, kSlots[slot].position);
@@ -87,21 +83,21 @@ CMorpherComponent::CMorpherComponent(ISoundmapSupportBase& support) : support_(s
 }
 
 CMorpherComponent::~CMorpherComponent() {
-    for (auto& button : buttons_) button->removeListener(this);
+    for (PresetMapButton& button : buttons_) button.removeListener(this);
 }
 
 void CMorpherComponent::setSnapshot(const PresetMapRecord* record, int slot) {
     if (record == nullptr || slot < 0 || slot >= kMorphSlots) return;
     const size_t s = static_cast<size_t>(slot);
-    labels_[s]->setText(juce::String::fromUTF8(record->name), juce::dontSendNotification);
-    buttons_[s]->setType(record->type);
-    buttons_[s]->setVisible(true);
+    labels_[s].setText(juce::String::fromUTF8(record->name), juce::dontSendNotification);
+    buttons_[s].setType(record->type);
+    buttons_[s].setVisible(true);
     getMorph().setSnapshot(slot, record, kSlots[s].position, support_.buildPresetData());
 }
 
 void CMorpherComponent::buttonClicked(juce::Button* button) {
     for (size_t slot = 0; slot < buttons_.size(); ++slot)
-        if (button == buttons_[slot].get()) sendActionMessage(kSlots[slot].message);
+        if (button == &buttons_[slot]) sendActionMessage(kSlots[slot].message);
 }
 
 void CMorpherComponent::mouseDown(const juce::MouseEvent& e) { beginMorph(e); }
@@ -119,8 +115,7 @@ void CMorpherComponent::paint(juce::Graphics& g) {
     g.setColour(kCaption);
     g.setFont(juce::Font(kTextHeight, juce::Font::plain));
     for (const SlotLook& slotLook : kSlots) {
-        const Box& b = slotLook.captionBox;
-        g.drawText(slotLook.caption, b.x, b.y, b.w, b.h, juce::Justification::centred, true);
+        g.drawText(slotLook.caption, slotLook.captionBox.toRectangle(), juce::Justification::centred, true);
     }
     paintLastMorphPath(g);
 }
@@ -128,8 +123,8 @@ void CMorpherComponent::paint(juce::Graphics& g) {
 void CMorpherComponent::resized() {
     // Fixed places whatever the size: the morph positions do not move either.
     for (size_t slot = 0; slot < labels_.size(); ++slot) {
-        place(*labels_[slot], kSlots[slot].label);
-        place(*buttons_[slot], kSlots[slot].button);
+        labels_[slot].setBounds(kSlots[slot].label.toRectangle());
+        buttons_[slot].setBounds(kSlots[slot].button.toRectangle());
     }
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -43,13 +42,13 @@ public:
     // Puts the report on the clipboard; nothing shows on screen.
     void copySnapshotDistancesToClipboard();
 
-    juce::Label& getLabel(int slot) { return *labels_[static_cast<size_t>(slot)]; }
-    PresetMapButton& getButton(int slot) { return *buttons_[static_cast<size_t>(slot)]; }
+    juce::Label& getLabel(int slot) { return labels_[static_cast<size_t>(slot)]; }
+    PresetMapButton& getButton(int slot) { return buttons_[static_cast<size_t>(slot)]; }
 
 private:
     ISoundmapSupportBase& support_;
-    std::array<std::unique_ptr<juce::Label>, kMorphSlots> labels_;
-    std::array<std::unique_ptr<PresetMapButton>, kMorphSlots> buttons_;
+    std::array<juce::Label, kMorphSlots> labels_;
+    std::array<PresetMapButton, kMorphSlots> buttons_;
     juce::Image background_;
 };
 

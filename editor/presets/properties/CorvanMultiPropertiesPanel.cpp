@@ -66,11 +66,11 @@ void CorvanMultiPropertiesPanel::fillProjects() {
 void CorvanMultiPropertiesPanel::resized() {
     // One row centred in the panel: the name on the left half, the project on the right.
     const int y = (getHeight() - kRowHeight) / 2;
-    const int half = getWidth() / 2;
-    placeName({5, y, 50, kRowHeight}, {55, y, 80, kRowHeight}, {135, y});
-    projectTitle.setBounds(half, y, 50, kRowHeight);
-    projectLabel.setBounds(half + 50, y, 80, kRowHeight);
-    projectBox.setBounds(half + 50, y, 80, kRowHeight);
+    placeName(titledRowAt(kMargin, y));
+    const TitledRow project = titledRowAt(getWidth() / 2, y);
+    projectTitle.setBounds(project.title);
+    projectLabel.setBounds(project.value);
+    projectBox.setBounds(project.value);
 }
 
 } // namespace corvex

@@ -8,6 +8,7 @@ namespace corvex {
 namespace {
 
 constexpr int kNoneId = 1;
+constexpr int kCharacteristicsTitleWidth = 80;
 
 } // namespace
 
@@ -92,18 +93,21 @@ void CorvanProgramPropertiesPanel::comboBoxChanged(juce::ComboBox* box) {
 }
 
 void CorvanProgramPropertiesPanel::resized() {
-    // Four rows spread over the height; the characteristic boxes share the last row's width in three.
-    const int r = (getHeight() - 56) / 4;
-    const int c = (getWidth() - 10) / 3;
-    const int lastRow = 3 * r + 42;
-    placeName({5, r, 50, kRowHeight}, {55, r, 80, kRowHeight}, {135, r});
-    typeTitle.setBounds(5, 2 * r + 14, 50, kRowHeight);
-    typeLabel.setBounds(55, 2 * r + 14, 80, kRowHeight);
-    typeBox.setBounds(typeLabel.getBounds());
-    characteristicsTitle.setBounds(5, 3 * r + 28, 80, kRowHeight);
-    characteristicsLabel.setBounds(5, lastRow, getWidth() - 10, kRowHeight);
+    // Three rows spread over the height, the characteristic boxes straight under the third, sharing its width
+    // in three.
+    const int gap = (getHeight() - 4 * kRowHeight) / 4;
+    const auto rowY = [gap](int k) { return k * gap + (k - 1) * kRowHeight; };
+    placeName(titledRowAt(kMargin, rowY(1)));
+    const TitledRow type = titledRowAt(kMargin, rowY(2));
+    typeTitle.setBounds(type.title);
+    typeLabel.setBounds(type.value);
+    typeBox.setBounds(type.value);
+    characteristicsTitle.setBounds(kMargin, rowY(3), kCharacteristicsTitleWidth, kRowHeight);
+    const juce::Rectangle<int> boxes(kMargin, rowY(3) + kRowHeight, getWidth() - 2 * kMargin, kRowHeight);
+    characteristicsLabel.setBounds(boxes);
+    const int c = boxes.getWidth() / 3;
     for (size_t i = 0; i < characteristicBoxes.size(); ++i)
-        characteristicBoxes[i].setBounds(5 + static_cast<int>(i) * c, lastRow, c, kRowHeight);
+        characteristicBoxes[i].setBounds(boxes.getX() + static_cast<int>(i) * c, boxes.getY(), c, kRowHeight);
 }
 
 } // namespace corvex

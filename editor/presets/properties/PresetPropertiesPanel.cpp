@@ -106,12 +106,15 @@ void PresetPropertiesPanel::paint(juce::Graphics& g) {
     look.drawPadlock(g, padlock_.getX(), padlock_.getY(), padlock_.getWidth(), padlock_.getHeight());
 }
 
-void PresetPropertiesPanel::placeName(juce::Rectangle<int> title, juce::Rectangle<int> name,
-                                      juce::Point<int> padlockAt) {
-    nameTitle.setBounds(title);
-    nameLabel.setBounds(name);
-    nameEditor.setBounds(name);
-    padlock_ = {padlockAt.x, padlockAt.y, 2 * (kPadlockHeight / 3), kPadlockHeight};
+PresetPropertiesPanel::TitledRow PresetPropertiesPanel::titledRowAt(int x, int y) {
+    return {{x, y, kTitleWidth, kRowHeight}, {x + kTitleWidth, y, kValueWidth, kRowHeight}};
+}
+
+void PresetPropertiesPanel::placeName(const TitledRow& row) {
+    nameTitle.setBounds(row.title);
+    nameLabel.setBounds(row.value);
+    nameEditor.setBounds(row.value);
+    padlock_ = {row.value.getRight(), row.value.getY(), 2 * (kPadlockHeight / 3), kPadlockHeight};
 }
 
 } // namespace corvex

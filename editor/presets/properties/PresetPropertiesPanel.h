@@ -45,7 +45,16 @@ protected:
     // Labels or editors, by the active flag and the current preset's bank.
     void applyEditMode();
     virtual void showEditors(bool editing) = 0;
-    void placeName(juce::Rectangle<int> title, juce::Rectangle<int> name, juce::Point<int> padlockAt);
+    // A titled row: the title and, beside it, its value (a label, or the editor over it), from the title's
+    // left edge; the padlock follows the name's value.
+    struct TitledRow {
+        juce::Rectangle<int> title, value;
+    };
+    static constexpr int kMargin = 5;
+    static constexpr int kTitleWidth = 50;
+    static constexpr int kValueWidth = 80;
+    static TitledRow titledRowAt(int x, int y);
+    void placeName(const TitledRow& row);
     void addLabel(juce::Label& label);
 
     MorvanePresetFilterManager* filters_;
