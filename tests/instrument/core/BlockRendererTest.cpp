@@ -36,6 +36,7 @@ public:
     void allNotesOff() override { log.push_back("allNotesOff"); }
     void startTransport() override { log.push_back("start"); }
     void stopTransport() override { log.push_back("stop"); }
+    void continueTransport() override { log.push_back("continue"); }
     void setTempo(float bpm) override { tempos.push_back(bpm); }
 
     // The calls other than renders and tempo.
@@ -191,13 +192,13 @@ TEST(MidiDispatch, EachStatusReachesItsTarget) {
         {event(0, {0xA1, 60, 70}), "pressure 161 60 70", ""},
         {event(0, {0xD4, 80}), "pressure 212 80 0", ""},
         {event(0, {0xFA}), "start", ""},
+        {event(0, {0xFB}), "continue", ""},
         {event(0, {0xFC}), "stop", ""},
-        // Never to the kernel: program change, system exclusive, clock, continue, running-status data.
+        // Never to the kernel: program change, system exclusive, clock, running-status data.
         {event(0, {0xC0, 5}), "", ""},
         {event(0, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}), "", ""},
         {event(0, {0xF0, 0x43, 0xF7}), "", ""},
         {event(0, {0xF8}), "", ""},
-        {event(0, {0xFB}), "", ""},
         {event(0, {0x40, 100}), "", ""},
         // Cut-off messages: a note-on without its velocity must not become a note-off.
         {event(0, {0x90, 60}), "", ""},
