@@ -334,7 +334,7 @@ TEST(BlockRendererWithKernel, ClockTempoReachesTheEngineContextAt48kHz) {
 }
 
 // The whole path on a rendering thread of its own: device blocks that are not multiples of 32, notes,
-// bend, pressure, controllers and transport through the dispatch, a clock tempo: no allocation, no bad
+// bend, pressure, controllers and transport (start, stop, continue) through the dispatch, a clock tempo: no allocation, no bad
 // sample, sound.
 TEST(BlockRendererWithKernel, RendersInRealTimeWithoutAllocatingOrBadSamples) {
     testing::ParameterRig rig;
@@ -354,6 +354,7 @@ TEST(BlockRendererWithKernel, RendersInRealTimeWithoutAllocatingOrBadSamples) {
         if (block % 11 == 0) events[count++] = event(8, {0xA0, note, block % 128});
         if (block % 97 == 0) events[count++] = event(9, {0xFA});
         if (block % 97 == 50) events[count++] = event(9, {0xFC});
+        if (block % 97 == 70) events[count++] = event(9, {0xFB});
         if (block % 500 == 499) events[count++] = event(12, {0xB0, 123, 0});
         // Two device blocks of 13 and 19 per 32 frames keep the carry busy across every boundary.
         const double bpm = block < 1500 ? 0.0 : 131.0;
