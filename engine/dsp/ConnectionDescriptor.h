@@ -10,6 +10,7 @@ struct ConnectionDescriptor {
     uint16_t words[4];
 
     uint32_t route() const { return uint32_t(words[0]) | (uint32_t(words[1]) << 16); }
+    int sourceSlot() const { return int((route() >> 3) & 0x7Fu); }
 
     // Amounts are signed 14-bit fixed point so that a connection can reach -2.0 .. +2.0.
     int16_t amountWord() const { return int16_t(words[2]); }

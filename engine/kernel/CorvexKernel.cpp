@@ -7,6 +7,7 @@
 #include "engine/modules/types/GlobalBlock.h"
 #include "engine/modules/types/GraphRunner.h"
 #include "engine/modules/types/KeyRangeMixer.h"
+#include "engine/modules/TransportWord.h"
 
 namespace corvex {
 
@@ -36,6 +37,13 @@ bool isLoadableEffectSlot(int slot) {
 
 constexpr int kGraphSlots[] = {SlotIndex::Transport, SlotIndex::KeyRange, SlotIndex::Runner, 35, 36, 37,
                                SlotIndex::OutputBus};
+
+static_assert(int(CorvexKernel::Transport::Stopped) == TransportWord::Stopped &&
+                  int(CorvexKernel::Transport::Starting) == TransportWord::Started &&
+                  int(CorvexKernel::Transport::Running) == TransportWord::Running &&
+                  int(CorvexKernel::Transport::Stopping) == TransportWord::Stopping &&
+                  int(CorvexKernel::Transport::Continuing) == TransportWord::Continued,
+              "the parts read the transport's state as their start word");
 
 } // namespace
 
@@ -145,14 +153,42 @@ void CorvexKernel::runModuleGraph() {
         ScopedModulationScales scales(kernelConnections_.modulationScales());
         processSlot(runner, SlotIndex::Runner, kernelConnections_, kernelBindings_);
     }
-    switch (transport_) {
-    case Transport::Starting:
-        transport_ = Transport::Running;
+}
+
+// Ahead of the parts, so that a Start heard before this block moves the sequencers in it.
+void CorvexKernel::perBlockHook() {
+    advanceTransport();
+    if (void* source = globalModule(SlotIndex::Transport))
+        static_cast<ValueSourceModule*>(source)->port.intValue = static_cast<int32_t>(transport_);
+}
+
+// A start or a resume lasts one block, then runs; a stop lasts one block, then rests. A MIDI message
+// wins over the run word it set: a Start while playing starts again from the top, and a Continue
+// while playing changes nothing. A change of the run word alone (a posted parameter) waits until a
+// start or stop in progress has had its block.
+void CorvexKernel::advanceTransport() {
+    const bool playing = transport_ != Transport::Stopped && transport_ != Transport::Stopping;
+    const TransportCue cue = cue_;
+    cue_ = TransportCue::None;
+    switch (cue) {
+    case TransportCue::Start:
+        transport_ = Transport::Starting;
         break;
-    case Transport::Stopping:
-        transport_ = Transport::Stopped;
+    case TransportCue::Continue:
+        transport_ = playing ? Transport::Running : Transport::Continuing;
         break;
-    default:
+    case TransportCue::Stop:
+        transport_ = playing ? Transport::Stopping : Transport::Stopped;
+        break;
+    case TransportCue::None:
+        if (transport_ == Transport::Starting || transport_ == Transport::Continuing) {
+            transport_ = Transport::Running;
+            return;
+        }
+        if (transport_ == Transport::Stopping) {
+            transport_ = Transport::Stopped;
+            return;
+        }
         if (transportRun_ != lastTransportRun_)
             transport_ = transportRun_ > 0.5f ? Transport::Starting : Transport::Stopping;
         break;
@@ -209,7 +245,19 @@ void CorvexKernel::runTransportStream(uint16_t value) {
     processMessage(words, 4);
 }
 
-void CorvexKernel::startTransport() { runTransportStream(16384); }
-void CorvexKernel::stopTransport() { runTransportStream(0); }
+void CorvexKernel::startTransport() {
+    cue_ = TransportCue::Start;
+    runTransportStream(16384);
+}
+
+void CorvexKernel::stopTransport() {
+    cue_ = TransportCue::Stop;
+    runTransportStream(0);
+}
+
+void CorvexKernel::continueTransport() {
+    cue_ = TransportCue::Continue;
+    runTransportStream(16384);
+}
 
 } // namespace corvex

@@ -9,20 +9,23 @@ namespace corvex {
 
 class CorvexKernel : public SoftwareKernel {
 public:
-    enum class Transport { Stopped = 0, Starting = 1, Running = 2, Stopping = 3 };
+    // Each state is the word the transport's value source (slot 32) publishes to the parts.
+    enum class Transport { Stopped = 0, Starting = 1, Running = 2, Stopping = 3, Continuing = 4 };
 
     CorvexKernel();
 
     void getOutputBuffers(float* bus[kOutputBusCount]) override;
     int createPrograms() override;
     void deletePrograms() override;
-    void perBlockHook() override {}
+    void perBlockHook() override;
     void runModuleGraph() override;
     int buildModuleGraph() override;
     void handleModuleData(int slot, int length, const uint16_t* data) override;
     void setGlobalParameter(int slot, int parameter, int16_t value, float* echoValue, int* inOutValue) override;
     void startTransport() override;
     void stopTransport() override;
+    // MIDI Continue: the transport runs again without going back to the top.
+    void continueTransport() override;
 
     Transport transport() const { return transport_; }
     float transportRun() const { return transportRun_; }
@@ -38,7 +41,10 @@ protected:
 
 
 private:
+    enum class TransportCue { None, Start, Stop, Continue };
+
     void runTransportStream(uint16_t value);
+    void advanceTransport();
     void applyKeyRanges();
     int bindKernelRecord(int record);
     void relinkEffectSlot(int slot);
@@ -53,6 +59,7 @@ private:
     bool graphBuilt_ = false;
     Transport transport_ = Transport::Stopped;
     float lastTransportRun_ = 0.0f;
+    TransportCue cue_ = TransportCue::None; // the last MIDI transport message since the last block
 };
 
 } // namespace corvex

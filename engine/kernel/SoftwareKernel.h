@@ -48,6 +48,7 @@ public:
     int refusedBlockCount() const { return refusedBlocks_.load(std::memory_order_relaxed); }
     virtual void startTransport() {}
     virtual void stopTransport() {}
+    virtual void continueTransport() {}
     virtual void processPendingMessages(int max);
 
     // Queues a message for the start of the next block. Posts are serialised here; when the ring is

@@ -17,6 +17,7 @@ public:
     virtual void allNotesOff() = 0;
     virtual void startTransport() = 0;
     virtual void stopTransport() = 0;
+    virtual void continueTransport() = 0;
     virtual void setTempo(float bpm) = 0;
 };
 

@@ -17,6 +17,7 @@ public:
     void allNotesOff() override { kernel_.allNotesOff(); }
     void startTransport() override { kernel_.startTransport(); }
     void stopTransport() override { kernel_.stopTransport(); }
+    void continueTransport() override { kernel_.continueTransport(); }
     void setTempo(float bpm) override;
 
 private:

@@ -24,6 +24,9 @@ void dispatchMidiEvent(const BlockMidiEvent& event, BlockKernel& kernel, Control
     case 0xFA:
         kernel.startTransport();
         return;
+    case 0xFB:
+        kernel.continueTransport();
+        return;
     case 0xFC:
         kernel.stopTransport();
         return;

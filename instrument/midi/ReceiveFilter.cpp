@@ -15,6 +15,7 @@ IncomingAction classifyIncoming(uint8_t status, uint8_t data1) {
     switch (status) {
     case 0xF8: return IncomingAction::Clock;
     case 0xFA:
+    case 0xFB:
     case 0xFC: return IncomingAction::PassOn;
     default: break;
     }

@@ -15,7 +15,7 @@ enum class IncomingAction {
     Clock,         // measured, not passed on
     Note,          // passed on and shown
     PitchWheel,    // passed on and shown
-    PassOn,        // pressure, start, stop
+    PassOn,        // pressure, start, continue, stop
     AllNotesOff,   // CC 123: passed on and shown as note -1
     ControlChange, // passed on; the instrument routes it through the controller map
     Drop,          // program change, system exclusive and the other system messages

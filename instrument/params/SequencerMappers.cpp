@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -192,9 +191,6 @@ void ParameterMapperSeqManualButton::setValue(int, float value) {
     // Past either end the button is still pressed or released, and a value that is no number releases
     // it: the kernel word must agree with the line written.
     const float pressed = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-    const int state = pressed > 0.5f ? 1 : 0;
-    if (saidState_.exchange(state, std::memory_order_relaxed) != state)
-        std::fprintf(stderr, "Seq %s\n", state != 0 ? "On" : "Off");
     program_.setParameter(part_, kButtonSlot, kButtonWord, pressed);
 }
 

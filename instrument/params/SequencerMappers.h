@@ -2,7 +2,6 @@
 // the three output routes, what starts the sequencer, and the manual start button.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "instrument/params/ParameterMapper.h"
@@ -81,16 +80,12 @@ public:
 
     ParameterMapperSeqManualButton(std::string key, CorvanKernelProgram& program, int part);
 
-    // Says "Seq On" or "Seq Off" on stderr when the button's state is first set and whenever it turns; a value
-    // set again in the same state (a morph sends the row at every step) says nothing.
     void setValue(int index, float value) override;
     float getValue(int) override { return kUseCachedValue; }
 
 private:
     CorvanKernelProgram& program_;
     int part_;
-    // -1 before the first set, then 0 released or 1 pressed.
-    std::atomic<int> saidState_{-1};
 };
 
 } // namespace corvex

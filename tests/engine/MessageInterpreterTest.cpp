@@ -1,8 +1,11 @@
 // The interpreter: framing of word streams, what it rejects, and the effect of each message type.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
+#include "engine/modules/ModuleFramework.h"
+#include "engine/modules/ModuleSlots.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "tests/engine/KernelTestHelpers.h"
 #include "tests/support/SignalChecks.h"
@@ -209,6 +212,48 @@ TEST_F(Interpreter, ModuleDataAdvancesPastItsBlockAndPad) {
     // A length that the stream does not hold is rejected.
     EXPECT_EQ(run({head(1, MessageType::ModuleData), pair(44, 1), pair(9, 0), 1, 0}), -1);
     EXPECT_EQ(run({head(1, MessageType::ModuleData), pair(44, 1), pair(3, 0)}), -1);
+}
+
+// What the parts read from the transport's source (slot 32), block by block, as MIDI Start, Stop and Continue
+// and posted run words arrive between the blocks.
+TEST_F(Interpreter, TransportPublishesOneStateABlockToTheParts) {
+    const auto* source = static_cast<const ValueSourceModule*>(kernel->globalModule(SlotIndex::Transport));
+    ASSERT_NE(source, nullptr);
+    CorvexKernel& k = *kernel;
+    const std::function<void()> none = [] {};
+    const std::function<void()> start = [&] { k.startTransport(); };
+    const std::function<void()> stop = [&] { k.stopTransport(); };
+    const std::function<void()> resume = [&] { k.continueTransport(); };
+    const std::function<void()> runWordOff = [&] { run(transportWords(0)); };
+    struct Step {
+        const char* what;
+        const std::function<void()>& before;
+        int word;
+    };
+    const Step steps[] = {
+        {"idle", none, 0},
+        {"Start", start, 1},
+        {"playing", none, 2},
+        {"Continue while playing", resume, 2},
+        {"Start while playing", start, 1},
+        {"playing again", none, 2},
+        {"Stop", stop, 3},
+        {"stopped", none, 0},
+        {"Stop while stopped", stop, 0},
+        {"Continue", resume, 4},
+        {"playing on", none, 2},
+        {"Start", start, 1},
+        {"a run word of 0 in the start's block", runWordOff, 2},
+        {"waits for the next", none, 3},
+        {"and rests", none, 0},
+    };
+    Block block;
+    for (const Step& s : steps) {
+        s.before();
+        render(*kernel, block);
+        EXPECT_EQ(source->port.intValue, s.word) << s.what;
+        EXPECT_EQ(static_cast<int>(kernel->transport()), s.word) << s.what;
+    }
 }
 
 TEST_F(Interpreter, TransportFollowsTheRunWord) {

@@ -59,6 +59,47 @@ TEST_F(StepSequencerControl, TransportStartsStopsAndClears) {
     for (int b = 0; b < 50; ++b) EXPECT_EQ(run(m, kStart, none).gate, 0);
 }
 
+// The song's transport also resumes: Continue strikes the step it stopped on again and plays on from where
+// it was in that step; while playing it changes nothing, and a Start while playing goes back to the top.
+TEST_F(StepSequencerControl, ContinueResumesTheStepItStoppedOn) {
+    Pattern p;
+    p.track[0].gates = ~0u;
+    load(p);
+    StepSequencerModule& m = make();
+    const int stepBlocks = int(125.0 / kBlockMs); // 125 ms steps: 120 bpm, four to a beat
+
+    Out o = run(m, kStart);
+    for (int b = 0; b < 2 * stepBlocks + stepBlocks / 2; ++b) o = run(m, kRunning);
+    ASSERT_EQ(stepOfValue(o.raw), 2) << "half way through the third step";
+    run(m, kStop);
+    for (int b = 0; b < 4 * stepBlocks; ++b) {
+        o = run(m, kStopped);
+        ASSERT_EQ(o.raw, 0.0f) << "stopped, block " << b;
+        ASSERT_EQ(o.gate, 0) << "stopped, block " << b;
+    }
+
+    o = run(m, kContinue);
+    EXPECT_EQ(o.gate, 1) << "the step it stopped on strikes again";
+    EXPECT_EQ(stepOfValue(o.raw), 2);
+    int blocksToNext = 1;
+    for (o = run(m, kRunning); o.gate != 1 && blocksToNext < 4 * stepBlocks; o = run(m, kRunning)) ++blocksToNext;
+    EXPECT_EQ(stepOfValue(o.raw), 3);
+    EXPECT_NEAR(blocksToNext, stepBlocks / 2, 2) << "the rest of the step it stopped in, not a whole one";
+
+    o = run(m, kContinue);
+    EXPECT_NE(o.gate, 1) << "Continue while playing changes nothing";
+    EXPECT_EQ(stepOfValue(o.raw), 3);
+    o = run(m, kStart);
+    EXPECT_EQ(o.gate, 1);
+    EXPECT_EQ(stepOfValue(o.raw), 0) << "Start while playing goes back to the top";
+
+    // Never started, Continue plays from the first step.
+    StepSequencerModule& fresh = make();
+    o = run(fresh, kContinue);
+    EXPECT_EQ(o.gate, 1);
+    EXPECT_EQ(stepOfValue(o.raw), 0);
+}
+
 TEST_F(StepSequencerControl, SettersConvertAndEchoTheirWords) {
     load(Pattern{});
     struct Case {

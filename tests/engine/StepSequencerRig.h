@@ -27,7 +27,7 @@ inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Transport words.
-inline constexpr int kStopped = 0, kStart = 1, kRunning = 2, kStop = 3;
+inline constexpr int kStopped = 0, kStart = 1, kRunning = 2, kStop = 3, kContinue = 4;
 // Rate words: the free rate is 240 x the value.
 inline constexpr int16_t kRate120 = 8192, kRate60 = 4096;
 

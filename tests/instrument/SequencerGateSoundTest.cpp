@@ -1,82 +1,22 @@
 // A held key under the step sequencer's gate: steps without their gate bit tie, stopping the sequencer keeps
-// the note, and the key's release still ends it.
-#include <algorithm>
-#include <cmath>
-#include <memory>
+// the note, and the key's release still ends it. The gate strikes only keys that are down (or held by the
+// pedal): a released key finishes its release whatever the steps do.
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <juce_events/juce_events.h>
 
-#include "instrument/CorvanAudioFilter.h"
-#include "instrument/params/ParameterIndex.h"
-#include "presets/CorvanPresetServices.h"
-#include "tests/support/SignalChecks.h"
+#include "tests/instrument/SequencerSoundRig.h"
 
 namespace corvex {
 namespace {
 
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 64;
-constexpr double kStepSeconds = 0.5; // the initial program's sequencer: one step a beat at 120 bpm
+using testing::keyHz;
+using testing::kStepSeconds;
+using testing::level;
+using testing::TimedMessage;
+using testing::toneLevel;
 
-class SequencerGateSoundTest : public ::testing::Test {
-protected:
-    SequencerGateSoundTest() {
-        root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                   .getChildFile("corvex-gate-test-" + juce::String::toHexString(juce::Random().nextInt64()));
-        folder = std::make_unique<MorvaneFindFolder>(root, "Corvex2");
-        filter = CorvanAudioFilter::createPluginFilter(*folder, std::make_unique<CorvanPresetServices>(*folder));
-        filter->prepareToPlay(kRate, kBlock);
-    }
-    ~SequencerGateSoundTest() override {
-        filter.reset();
-        root.deleteRecursively();
-    }
-
-    // Env 2 opens the amplifier at once, holds a sustain and releases in under a millisecond, so a release
-    // begun anywhere silences the rest of the render; one oscillator alone keeps the level steady.
-    void setQuickEnvelope() {
-        set("UEnv2Att", 0.0f);
-        set("UEnv2Dec", 0.0f);
-        set("UEnv2Sus", 0.8f);
-        set("UEnv2Rel", 0.0f);
-        set("UOscMix", 0.0f);
-    }
-
-    void set(const char* key, float value) {
-        for (int index = 0; index < ParameterIndex::kCount; ++index) {
-            if (filter->getParameterName(index) == key) {
-                filter->setParameter(index, value);
-                return;
-            }
-        }
-        FAIL() << "no parameter " << key;
-    }
-
-    // The left output of `seconds`, with `midi` at its start.
-    std::vector<float> render(juce::MidiBuffer midi, double seconds) {
-        std::vector<float> out, left(kBlock), right(kBlock);
-        for (int b = 0; b < int(seconds * kRate / kBlock); ++b) {
-            float* outs[2] = {left.data(), right.data()};
-            filter->processBlock(outs, 2, kBlock, false, midi);
-            midi.clear();
-            out.insert(out.end(), left.begin(), left.end());
-        }
-        return out;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::File root;
-    std::unique_ptr<MorvaneFindFolder> folder;
-    std::unique_ptr<CorvanAudioFilter> filter;
-};
-
-// The RMS level from one time to another, or to the end of the render if that comes first.
-double level(const std::vector<float>& x, double fromSeconds, double toSeconds) {
-    const size_t to = std::min(x.size(), size_t(toSeconds * kRate));
-    return testing::rms(std::vector<float>(x.begin() + long(fromSeconds * kRate), x.begin() + long(to)));
-}
+class SequencerGateSoundTest : public testing::SequencerSoundRig {};
 
 // Four steps, the first gated and the other three not; both envelopes follow the sequencer's gate
 // beside the key's. With the key held the gate-off steps hold the note at its sustain; the key's release
@@ -134,6 +74,66 @@ TEST_F(SequencerGateSoundTest, StoppingTheSequencerKeepsAHeldKeysNoteAndTheRelea
     EXPECT_NEAR(level(stopped, 0.05, 1.0) / sustained, 1.0, 0.1) << "with the sequencer stopped";
     EXPECT_LT(level(released, 0.05, 0.1), 1e-3 * sustained) << "released";
     EXPECT_LT(level(released, 0.5, 1.2), 1e-4 * sustained) << "and ended";
+}
+
+// Every step gated; Env 2 strikes to full and falls to nothing within a step (decay 115 ms, no sustain), so
+// each strike is heard as a burst at its step's start, and a key not struck again stays silent. The key under
+// test is C#6; C3, held under it where a case says, keeps the sequencer running and its gate going (a last key
+// up would stop it). C#6 lies half way between two of C3's harmonics, so each key is measured by its own
+// fundamental; a released C#6 is silent when it is 40 dB below its strike.
+TEST_F(SequencerGateSoundTest, TheGateStrikesOnlyKeysThatAreDown) {
+    constexpr int kTested = 85, kUnder = 48; // C#6, C3
+    enum class Heard { Struck, Silent };
+    struct Check {
+        int step;
+        int note;
+        Heard heard;
+    };
+    struct Case {
+        const char* what;
+        std::vector<TimedMessage> messages;
+        std::vector<Check> checks;
+    };
+    auto on = [](double t, int note) { return TimedMessage{t, juce::MidiMessage::noteOn(1, note, juce::uint8(100))}; };
+    auto off = [](double t, int note) { return TimedMessage{t, juce::MidiMessage::noteOff(1, note)}; };
+    auto pedal = [](double t, int value) { return TimedMessage{t, juce::MidiMessage::controllerEvent(1, 64, value)}; };
+    const Heard struck = Heard::Struck, silent = Heard::Silent;
+    const Case cases[] = {
+        {"held key", {on(0.0, kTested)}, {{1, kTested, struck}, {2, kTested, struck}, {3, kTested, struck}}},
+        {"released key under a held key",
+         {on(0.0, kUnder), on(0.0, kTested), off(0.3, kTested)},
+         {{1, kUnder, struck}, {2, kUnder, struck}, {3, kUnder, struck}, {2, kTested, silent}, {3, kTested, silent}}},
+        {"hold pedal",
+         {on(0.0, kUnder), pedal(0.0, 127), on(0.0, kTested), off(0.3, kTested), pedal(1.3, 0)},
+         {{1, kTested, struck}, {2, kTested, struck}, {4, kTested, silent}, {4, kUnder, struck}}},
+        {"retrigger",
+         {on(0.0, kUnder), on(0.0, kTested), off(0.3, kTested), on(1.2, kTested)},
+         {{2, kTested, silent}, {3, kTested, struck}, {4, kTested, struck}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeInstrument();
+        set("USeqTgMd", 1.0f);
+        set("UEnv2Att", 0.0f);
+        set("UEnv2Dec", 0.25f);
+        set("UEnv2Sus", 0.0f);
+        set("UEnv2Rel", 0.2f);
+        set("UOscMix", 0.0f);
+        render({}, 0.2);
+
+        const std::vector<float> x = play(c.messages, 4.6 * kStepSeconds);
+        for (const Check& check : c.checks) {
+            const double hz = keyHz(check.note);
+            const double strike = toneLevel(x, 0.0, 0.1, hz);
+            ASSERT_GT(strike, 1e-3) << "key " << check.note << " sounds when it is struck";
+            const double at = check.step * kStepSeconds;
+            const double heard = toneLevel(x, at, at + 0.1, hz) / strike;
+            if (check.heard == Heard::Struck)
+                EXPECT_GT(heard, 0.5) << "key " << check.note << " struck by step " << check.step + 1;
+            else
+                EXPECT_LT(heard, 1e-2) << "key " << check.note << " silent at step " << check.step + 1;
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/modules/ModulationSum.h"
 #include "engine/modules/EngineContext.h"
 #include "engine/modules/ModulePools.h"
+#include "engine/modules/ModuleSlots.h"
 
 namespace corvex {
 
@@ -64,19 +65,42 @@ bool storeParameter(EnvelopeParams& p, int parameter, int16_t word, float* echo,
 
 // Several gate connections make one gate. A start and a release in the same block release, so a
 // note that ends while another starts is not left hanging.
-int combinedGate(const PortEntry* const* sources, uint32_t count) {
-    bool start = false, held = false, release = false;
-    for (uint32_t k = 0; k < count; ++k) {
-        const PortEntry* s = sources[k];
-        // Only a value port publishes a gate state; a buffer port's second field is a pointer.
-        const int state = (s != nullptr && s->isValuePort()) ? s->intValue : 0;
+struct GateEdges {
+    bool start = false, held = false, release = false, wired = false;
+
+    void add(int state) {
+        wired = true;
         start = start || state == 1;
         held = held || state == 2;
         release = release || state == 3;
     }
-    if (start) return release ? 3 : 1;
-    if (release) return 3;
-    return held ? 2 : 0;
+    void add(const GateEdges& o) {
+        start = start || o.start;
+        held = held || o.held;
+        release = release || o.release;
+    }
+    int combined() const {
+        if (start) return release ? 3 : 1;
+        if (release) return 3;
+        return held ? 2 : 0;
+    }
+};
+
+// A gate the whole part shares (the step sequencer's) strikes and holds only a voice whose own gate is
+// up, its key or the hold pedal keeping it down: a released voice finishes its release whatever the
+// part's gate does. Without a gate of the voice's own, the shared ones alone decide.
+int combinedGate(const ConnectionDescriptor* descriptors, const PortEntry* const* sources, uint32_t count) {
+    GateEdges own, shared;
+    for (uint32_t k = 0; k < count; ++k) {
+        const PortEntry* s = sources[k];
+        // Only a value port publishes a gate state; a buffer port's second field is a pointer.
+        const int state = (s != nullptr && s->isValuePort()) ? s->intValue : 0;
+        (descriptors[k].sourceSlot() < kVoiceSlotCount ? own : shared).add(state);
+    }
+    if (!own.wired) return shared.combined();
+    const int key = own.combined();
+    if (key == 1 || key == 2) own.add(shared);
+    return own.combined();
 }
 
 // Stage lengths shorter than one block would make the per-block ratio a power of 1/0 (or NaN when
@@ -232,7 +256,7 @@ void runEnvelope(EnvelopeModule& m, const ConnectionDescriptor* descriptors, con
     }
     const EnvelopeParams& p = m.head.record->as<EnvelopeParams>();
     const uint32_t gateCount = counts[0];
-    const int gate = combinedGate(sources, gateCount);
+    const int gate = combinedGate(descriptors, sources, gateCount);
     float mod[7] = {};
     if (modulated) sumBlockModulation(descriptors + gateCount, sources + gateCount, counts + 1, 7, mod);
     const StageLengths lengths{*context, p, mod, m.head.initArgument(), descriptors[0]};

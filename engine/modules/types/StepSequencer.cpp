@@ -10,6 +10,7 @@
 #include "engine/modules/ModulationSum.h"
 #include "engine/modules/ModuleDataReport.h"
 #include "engine/modules/ModulePools.h"
+#include "engine/modules/TransportWord.h"
 
 namespace corvex {
 
@@ -33,11 +34,7 @@ constexpr int32_t On = 2;
 constexpr int32_t Falling = 3;
 } // namespace Gate
 
-namespace Transport {
-constexpr int32_t Stopped = 0;
-constexpr int32_t Started = 1;
-constexpr int32_t Stopping = 3;
-} // namespace Transport
+namespace Transport = TransportWord;
 
 // G[i] = (e^(-0.1 i) - e^(-3.1)) / (1 - e^(-3.1)): an exponential fall from 1 that lands on 0 at the
 // last point instead of approaching it for ever.
@@ -169,6 +166,10 @@ void reportStep(StepSequencerModule& m) {
     payload[3] = uint8_t(step >> 24);
 }
 
+int32_t stepGate(const SequencerTrackParams& tp, int step) {
+    return ((tp.gateMask >> step) & 1u) ? Gate::Rising : Gate::Off;
+}
+
 void enterStep(StepSequencerModule& m, const StepSequencerParams& p, bool restart, float blockMs) {
     if (p.has(SequencerFlag::ReportSteps)) reportStep(m);
     const int current = m.currentStep, previous = m.previousStep;
@@ -190,7 +191,18 @@ void enterStep(StepSequencerModule& m, const StepSequencerParams& p, bool restar
         }
         // A step without its gate lets the gate go at once, not through "just off": a key held beside
         // the gate keeps the note, so a step meant as a tie does not release it.
-        output(m, t, SequencerOutput::Gate).intValue = ((tp.gateMask >> current) & 1u) ? Gate::Rising : Gate::Off;
+        output(m, t, SequencerOutput::Gate).intValue = stepGate(tp, current);
+    }
+}
+
+// The step the transport stopped on plays on from where it was: its values come back with the next
+// run of the tracks, and its gate, which the stop let fall, strikes again.
+void resumeStep(StepSequencerModule& m, const StepSequencerParams& p) {
+    if (p.has(SequencerFlag::ReportSteps)) reportStep(m);
+    for (int t = 0; t < kSequencerTracks; ++t) {
+        const SequencerTrackParams& tp = p.track[t];
+        if (!tp.enabled) continue;
+        output(m, t, SequencerOutput::Gate).intValue = stepGate(tp, m.currentStep);
     }
 }
 
@@ -278,7 +290,7 @@ void processStepSequencer(void* module, const ConnectionDescriptor* descriptors,
         else if (gate == Gate::Falling) gate = Gate::Off;
     }
 
-    bool restart = false;
+    bool restart = false, resumed = false;
     switch (transportState(sources)) {
     case Transport::Stopped:
         if (p.has(SequencerFlag::StopClears) && !m.running) {
@@ -298,6 +310,10 @@ void processStepSequencer(void* module, const ConnectionDescriptor* descriptors,
                 s.accentTime = 0.0f;
             }
         }
+        break;
+    case Transport::Continued:
+        resumed = !m.running;
+        m.running = 1;
         break;
     case Transport::Stopping:
         if (p.has(SequencerFlag::StopClears)) {
@@ -336,6 +352,8 @@ void processStepSequencer(void* module, const ConnectionDescriptor* descriptors,
         m.sinceStep = 0.0f;
         advanceStep(m, p, context->random);
         enterStep(m, p, false, blockMs);
+    } else if (resumed) {
+        resumeStep(m, p);
     }
 
     for (int t = 0; t < kSequencerTracks; ++t)

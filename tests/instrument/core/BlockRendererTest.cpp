@@ -36,6 +36,7 @@ public:
     void allNotesOff() override { log.push_back("allNotesOff"); }
     void startTransport() override { log.push_back("start"); }
     void stopTransport() override { log.push_back("stop"); }
+    void continueTransport() override { log.push_back("continue"); }
     void setTempo(float bpm) override { tempos.push_back(bpm); }
 
     // The calls other than renders and tempo.
@@ -191,13 +192,13 @@ TEST(MidiDispatch, EachStatusReachesItsTarget) {
         {event(0, {0xA1, 60, 70}), "pressure 161 60 70", ""},
         {event(0, {0xD4, 80}), "pressure 212 80 0", ""},
         {event(0, {0xFA}), "start", ""},
+        {event(0, {0xFB}), "continue", ""},
         {event(0, {0xFC}), "stop", ""},
-        // Never to the kernel: program change, system exclusive, clock, continue, running-status data.
+        // Never to the kernel: program change, system exclusive, clock, running-status data.
         {event(0, {0xC0, 5}), "", ""},
         {event(0, {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7}), "", ""},
         {event(0, {0xF0, 0x43, 0xF7}), "", ""},
         {event(0, {0xF8}), "", ""},
-        {event(0, {0xFB}), "", ""},
         {event(0, {0x40, 100}), "", ""},
         // Cut-off messages: a note-on without its velocity must not become a note-off.
         {event(0, {0x90, 60}), "", ""},
@@ -333,7 +334,7 @@ TEST(BlockRendererWithKernel, ClockTempoReachesTheEngineContextAt48kHz) {
 }
 
 // The whole path on a rendering thread of its own: device blocks that are not multiples of 32, notes,
-// bend, pressure, controllers and transport through the dispatch, a clock tempo: no allocation, no bad
+// bend, pressure, controllers and transport (start, stop, continue) through the dispatch, a clock tempo: no allocation, no bad
 // sample, sound.
 TEST(BlockRendererWithKernel, RendersInRealTimeWithoutAllocatingOrBadSamples) {
     testing::ParameterRig rig;
@@ -353,6 +354,7 @@ TEST(BlockRendererWithKernel, RendersInRealTimeWithoutAllocatingOrBadSamples) {
         if (block % 11 == 0) events[count++] = event(8, {0xA0, note, block % 128});
         if (block % 97 == 0) events[count++] = event(9, {0xFA});
         if (block % 97 == 50) events[count++] = event(9, {0xFC});
+        if (block % 97 == 70) events[count++] = event(9, {0xFB});
         if (block % 500 == 499) events[count++] = event(12, {0xB0, 123, 0});
         // Two device blocks of 13 and 19 per 32 frames keep the carry busy across every boundary.
         const double bpm = block < 1500 ? 0.0 : 131.0;

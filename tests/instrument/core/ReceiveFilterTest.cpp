@@ -29,7 +29,7 @@ TEST(ReceiveFilter, WhatIsPassedOnAndWhatIsDropped) {
         {0xB0, 123, IncomingAction::AllNotesOff},   {0xB0, 74, IncomingAction::ControlChange},
         {0xB3, 6, IncomingAction::ControlChange},   {0xC0, 5, IncomingAction::Drop},
         {0xF0, 0x43, IncomingAction::Drop},         {0xF2, 0, IncomingAction::Drop},
-        {0xFB, 0, IncomingAction::Drop},            {0xFE, 0, IncomingAction::Drop},
+        {0xFB, 0, IncomingAction::PassOn},          {0xFE, 0, IncomingAction::Drop},
         {0xFF, 0, IncomingAction::Drop},
     };
     for (const Case& c : cases)

@@ -330,17 +330,16 @@ TEST_F(SequencerRows, ButtonRoutedByALoadedProgramIsReleasedToo) {
     EXPECT_TRUE(has(1, {32, 0, 0, 24, 0}));
 }
 
-TEST_F(SequencerRows, ManualButtonSetsItsValueSourceAndSaysSo) {
+// The button's state goes to the kernel only: a player pressing it has nothing to read on stderr.
+TEST_F(SequencerRows, ManualButtonSetsItsValueSourceQuietly) {
     struct Case {
         int row, part;
         float value;
         int word;
-        const char* line;
     };
     constexpr Case kCases[] = {
-        {221, 1, 1.0f, 16384, "Seq On\n"},  {221, 1, 0.0f, 0, "Seq Off\n"},  {221, 1, 0.7f, 11468, "Seq On\n"},
-        {221, 1, 0.5f, 8192, "Seq Off\n"}, {232, 2, 1.0f, 16384, "Seq On\n"}, {221, 1, 3.0f, 16384, "Seq On\n"},
-        {221, 1, -2.0f, 0, "Seq Off\n"},
+        {221, 1, 1.0f, 16384}, {221, 1, 0.0f, 0},     {221, 1, 0.7f, 11468}, {221, 1, 0.5f, 8192},
+        {232, 2, 1.0f, 16384}, {221, 1, 3.0f, 16384}, {221, 1, -2.0f, 0},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(::testing::Message() << c.row << " at " << c.value);
@@ -348,21 +347,22 @@ TEST_F(SequencerRows, ManualButtonSetsItsValueSourceAndSaysSo) {
         const int otherLayer = buttonWord(3 - c.part);
         ::testing::internal::CaptureStderr();
         table->mapper(c.row)->setValue(c.row, c.value);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(buttonWord(c.part), c.word);
         EXPECT_EQ(buttonWord(3 - c.part), otherLayer);
         EXPECT_EQ(table->mapper(c.row)->getValue(c.row), ParameterMapper::kUseCachedValue);
     }
-    // Set again and again (as a morph does at each step), the button speaks only when it turns.
+    // Set again and again, as a morph does at each step: each value lands, and still nothing is said.
     build();
     const struct {
         float value;
-        const char* line;
-    } kSteps[] = {{0.0f, "Seq Off\n"}, {0.2f, ""}, {0.0f, ""}, {0.9f, "Seq On\n"}, {1.0f, ""}, {0.4f, "Seq Off\n"}};
+        int word;
+    } kSteps[] = {{0.0f, 0}, {0.2f, 3276}, {0.0f, 0}, {0.9f, 14745}, {1.0f, 16384}, {0.4f, 6553}};
     for (const auto& step : kSteps) {
         ::testing::internal::CaptureStderr();
         table->mapper(221)->setValue(221, step.value);
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), step.line) << step.value;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << step.value;
+        EXPECT_EQ(buttonWord(1), step.word) << step.value;
     }
 }
 
