@@ -5,9 +5,9 @@ namespace corvex {
 
 void AudioFilterBase::setParameterNotifyingHost(int index, float value) {
     if (index < getNumParameters() && hostCallbacks_ != nullptr)
-        hostCallbacks_->informHostOfParameterChange(index, value, true);
+        hostCallbacks_->informHostOfParameterChange(index, hostValueOf(index, value), true);
     else
-        setParameter(index, value);
+        setParameterValue(index, value);
 }
 
 } // namespace corvex

@@ -59,7 +59,13 @@ public:
     virtual AudioFilterEditor* createEditor() { return editorFactory_ ? editorFactory_(*this) : nullptr; }
     void setEditorFactory(EditorFactory factory) { editorFactory_ = std::move(factory); }
 
-    // A widget gesture: through the host when there is one, so that it records the change, else directly.
+    // getParameter and setParameter carry what a host holds, within 0..1. The editor and the saved sounds
+    // hold a row's own value, which differs from it only for rows whose values run below 0: these two take
+    // the row's own value.
+    virtual void setParameterValue(int index, float value) { setParameter(index, value); }
+    virtual float hostValueOf(int /*index*/, float value) { return value; }
+    // A widget gesture with the row's own value: through the host when there is one, so that it records the
+    // change, else directly.
     void setParameterNotifyingHost(int index, float value);
 
     const juce::CriticalSection& getCallbackLock() const { return callbackLock_; }

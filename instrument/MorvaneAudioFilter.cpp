@@ -8,12 +8,6 @@
 
 namespace corvex {
 
-namespace {
-// A normalised value from outside (host, editor, MIDI). The table keeps only 0..1: what it caches is saved
-// with presets and host states as it is.
-float normalised(float value) { return std::clamp(value, 0.0f, 1.0f); }
-} // namespace
-
 MorvaneAudioFilter::MorvaneAudioFilter(const MorvaneFindFolder& folder) : folder_(folder) {}
 
 MorvaneAudioFilter::~MorvaneAudioFilter() {
@@ -124,11 +118,22 @@ juce::String MorvaneAudioFilter::getParameterText(int index) {
     return juce::String(table_->getText(index));
 }
 
-float MorvaneAudioFilter::getParameter(int index) {
+float MorvaneAudioFilter::getParameter(int index) { return hostValueOf(index, getParameterValue(index)); }
+
+float MorvaneAudioFilter::getParameterValue(int index) {
     if (table_ == nullptr || !ParameterIndex::isValid(index)) return 0.0f;
     // A mapper answers from the program image, which a learned controller may be writing.
     const EditLock::Scope lock(editLock_);
     return table_->getParameter(index);
+}
+
+float MorvaneAudioFilter::hostValueOf(int index, float value) {
+    return table_ != nullptr ? table_->hostValue(index, value) : value;
+}
+
+float MorvaneAudioFilter::valueFromHost(int index, float value) const {
+    if (table_ != nullptr) return table_->valueFromHost(index, value);
+    return std::clamp(value, 0.0f, 1.0f);
 }
 
 void MorvaneAudioFilter::setParameterInternal(int index, float value) {
@@ -144,8 +149,15 @@ void MorvaneAudioFilter::applyParameter(int index, float value) {
 
 void MorvaneAudioFilter::setParameter(int index, float value) {
     if (index < 0 || !std::isfinite(value)) return;
+    setParameterValue(index, ParameterIndex::isValid(index) ? valueFromHost(index, value) : value);
+}
+
+// The table keeps each row within its range: what it caches is saved with presets and host states as it is.
+void MorvaneAudioFilter::setParameterValue(int index, float value) {
+    if (index < 0 || !std::isfinite(value)) return;
     // Ids past the table belong to the editor, which keeps its own values.
-    if (ParameterIndex::isValid(index)) value = normalised(value);
+    if (ParameterIndex::isValid(index))
+        value = table_ != nullptr ? table_->withinRange(index, value) : std::clamp(value, 0.0f, 1.0f);
     setParameterInternal(index, value);
     if (EditorHooks* editor = getActiveEditor()) editor->parameterChanged(index, value);
 }
@@ -161,11 +173,12 @@ void MorvaneAudioFilter::kernelParameterChanged(int section, int moduleSlot, int
 }
 
 void MorvaneAudioFilter::setParameterFromMidi(int index, float value) {
-    if (std::isfinite(value)) applyParameter(index, normalised(value));
+    // A controller sweeps what a host would.
+    if (std::isfinite(value)) applyParameter(index, valueFromHost(index, value));
 }
 
 void MorvaneAudioFilter::notifyEditorOfMidiParameter(int index, float value) {
-    if (EditorHooks* editor = getActiveEditor()) editor->parameterChanged(index, value);
+    if (EditorHooks* editor = getActiveEditor()) editor->parameterChanged(index, valueFromHost(index, value));
 }
 
 } // namespace corvex

@@ -59,6 +59,10 @@ public:
     float getParameter(int index) override;
     juce::String getParameterText(int index) override;
     void setParameter(int index, float value) override;
+    // The row's own value, as the editor shows it (see AudioFilterBase).
+    float getParameterValue(int index);
+    void setParameterValue(int index, float value) override;
+    float hostValueOf(int index, float value) override;
     int getNumPrograms() override { return 0; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram(int) override {}
@@ -108,6 +112,7 @@ public:
 
 protected:
     void applyParameter(int index, float value);
+    float valueFromHost(int index, float value) const;
     void setAsideMidiPrefs();
 
     const MorvaneFindFolder& folder_;

@@ -108,7 +108,7 @@ void MorvaneAudioFilterEditor::notifyParameterEdit(int kind, int index, float va
 }
 
 float MorvaneAudioFilterEditor::getParameter(int index) {
-    return instrument_ != nullptr ? instrument_->getParameter(index) : 0.0f;
+    return instrument_ != nullptr ? instrument_->getParameterValue(index) : 0.0f;
 }
 
 void MorvaneAudioFilterEditor::parameterChanged(int index, float value) { messenger_.postParameterChanged(index, value); }

@@ -1,6 +1,7 @@
 #include "engine/program/CorvanKernelProgram.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/program/InitialProgram.h"
 
@@ -13,6 +14,14 @@ uint16_t toWord(float v) {
     if (!(v > 0.0f)) return 0;
     const float scaled = v * 16384.0f;
     return scaled >= 65535.0f ? 65535 : static_cast<uint16_t>(scaled);
+}
+
+// Truncated towards zero like toWord and held inside what a signed word holds, stored as its two's complement.
+// For 0 .. 1.99993 it gives toWord's word.
+uint16_t toSignedWord(float v) {
+    if (std::isnan(v)) return 0;
+    const float scaled = std::clamp(v * 16384.0f, -32768.0f, 32767.0f);
+    return static_cast<uint16_t>(static_cast<int16_t>(scaled));
 }
 
 } // namespace
@@ -53,6 +62,10 @@ void CorvanKernelProgram::sendPart(int section) {
 
 void CorvanKernelProgram::setParameter(int section, int slot, int wordIndex, float v) {
     setParameterWord(section, slot, wordIndex, -1, toWord(v));
+}
+
+void CorvanKernelProgram::setSignedParameter(int section, int slot, int wordIndex, float v) {
+    setParameterWord(section, slot, wordIndex, -1, toSignedWord(v));
 }
 
 void CorvanKernelProgram::setParameterWord(int section, int slot, int wordIndex, int alternateIndex,

@@ -54,6 +54,8 @@ public:
 
     // Parameter senders: each edits the image, then posts the matching message.
     void setParameter(int section, int slot, int wordIndex, float v);
+    // The same for a word its module reads signed: a value below 0 keeps its sign in the word.
+    void setSignedParameter(int section, int slot, int wordIndex, float v);
     void setParameterWord(int section, int slot, int wordIndex, int alternateIndex, uint16_t value);
     // Stores the word at one index of the block and posts it under another. An effect slot holds its
     // hosted effect's block from word 10 on, but the kernel hands a slot's parameter numbers to the hosted

@@ -18,6 +18,9 @@ public:
     // The answer to getValue when the mapper has no kernel value to give: the table then answers the
     // row's cached value.
     static constexpr float kUseCachedValue = -1.0f;
+    // The lowest value a signed row keeps: its range is -0.999 .. 1, so that no value of it reads as the
+    // re-read mark above. Every other row keeps 0 .. 1.
+    static constexpr float kLowestSignedValue = -0.999f;
 
     virtual void setValue(int index, float value) = 0;
     virtual float getValue(int index) = 0;
@@ -25,6 +28,8 @@ public:
     virtual std::string getLongName(int /*index*/) const { return longName_; }
     // Continuous mappers answer false: the editor pushes their cached value again when it refreshes.
     virtual bool isDiscrete(int /*index*/) const { return discrete_; }
+    // Whether the row's values run below 0 (see kLowestSignedValue).
+    virtual bool isSigned(int /*index*/) const { return false; }
     virtual std::string getText(int index, float value) const;
     // Whether a kernel echo of (module slot, parameter word) concerns this mapper's row. Mappers that
     // name no single word claim every echo.

@@ -1,5 +1,6 @@
 #include "instrument/params/ParameterMapping.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvex {
@@ -94,6 +95,28 @@ std::string ParameterMapping::getText(int index) const {
 bool ParameterMapping::isDiscrete(int index) const {
     const ParameterMapper* m = mapper(index);
     return m != nullptr && m->isDiscrete(index);
+}
+
+float ParameterMapping::withinRange(int index, float value) const {
+    if (value == ParameterMapper::kUseCachedValue) return value;
+    const ParameterMapper* m = mapper(index);
+    const float lowest = m != nullptr && m->isSigned(index) ? ParameterMapper::kLowestSignedValue : 0.0f;
+    return std::clamp(value, lowest, 1.0f);
+}
+
+// A host knows only 0..1, so a signed row's -1..1 is laid onto it as (value + 1) / 2: the centre line at 0.5,
+// the top at 1. A host's 0 stands for -1, which the row holds at its lowest value, -0.999 (0.0005 read back).
+float ParameterMapping::hostValue(int index, float value) const {
+    const ParameterMapper* m = mapper(index);
+    if (m == nullptr || !m->isSigned(index)) return value;
+    return (std::clamp(value, ParameterMapper::kLowestSignedValue, 1.0f) + 1.0f) * 0.5f;
+}
+
+float ParameterMapping::valueFromHost(int index, float hostValue) const {
+    const float host = std::clamp(hostValue, 0.0f, 1.0f);
+    const ParameterMapper* m = mapper(index);
+    if (m == nullptr || !m->isSigned(index)) return host;
+    return std::clamp(host * 2.0f - 1.0f, ParameterMapper::kLowestSignedValue, 1.0f);
 }
 
 bool ParameterMapping::isMapperFor(int index, int slot, int word) const {

@@ -63,6 +63,13 @@ public:
     std::string getLongName(int index) const;
     std::string getText(int index) const;
     bool isDiscrete(int index) const;
+
+    // A value held within the row's range: 0..1, or -0.999..1 for a signed row. The re-read mark is kept.
+    float withinRange(int index, float value) const;
+    // What a host sees of a row's value, within 0..1, and the row's value for what a host sends. They differ
+    // only for signed rows.
+    float hostValue(int index, float value) const;
+    float valueFromHost(int index, float hostValue) const;
     bool isMapperFor(int index, int slot, int word) const;
     ParameterMapper* mapper(int index) const { return ParameterIndex::isValid(index) ? rows_[index].get() : nullptr; }
 

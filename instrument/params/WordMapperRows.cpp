@@ -13,6 +13,7 @@ namespace {
 
 enum class Word {
     Normal,
+    CurveLevel,
     Discrete,
     LfoRate,
     Vco1Range,
@@ -77,14 +78,14 @@ constexpr WordRow kLayerRows[] = {
     {580, "SeqSync", "Sequencer Synchro", Word::Discrete, 24, 15, 2},
     {581, "SeqQ", "Sequencer Time Quantize", Word::Discrete, 24, 10, 129},
     {582, "SeqLen", "Sequence Length", Word::Discrete, 24, 12, 32},
-    {596, "VeloY0", "Velocity Curve Y0", Word::Normal, 1, 31, 0},
+    {596, "VeloY0", "Velocity Curve Y0", Word::CurveLevel, 1, 31, 0},
     {597, "VeloX1", "Velocity Curve X1", Word::Normal, 1, 32, 0},
-    {598, "VeloY1", "Velocity Curve Y1", Word::Normal, 1, 33, 0},
-    {599, "VeloY2", "Velocity Curve Y2", Word::Normal, 1, 34, 0},
-    {606, "AfterY0", "Aftertouch Curve Y0", Word::Normal, 1, 35, 0},
+    {598, "VeloY1", "Velocity Curve Y1", Word::CurveLevel, 1, 33, 0},
+    {599, "VeloY2", "Velocity Curve Y2", Word::CurveLevel, 1, 34, 0},
+    {606, "AfterY0", "Aftertouch Curve Y0", Word::CurveLevel, 1, 35, 0},
     {607, "AfterX1", "Aftertouch Curve X1", Word::Normal, 1, 36, 0},
-    {608, "AfterY1", "Aftertouch Curve Y1", Word::Normal, 1, 37, 0},
-    {609, "AfterY2", "Aftertouch Curve Y2", Word::Normal, 1, 38, 0},
+    {608, "AfterY1", "Aftertouch Curve Y1", Word::CurveLevel, 1, 37, 0},
+    {609, "AfterY2", "Aftertouch Curve Y2", Word::CurveLevel, 1, 38, 0},
 };
 
 // Runs of numbered rows, n = 1..count: row first + n - 1 writes word firstWord + n - 1. The key is the layer
@@ -129,6 +130,8 @@ std::shared_ptr<ParameterMapper> makeMapper(CorvanParameters& table, Word kind, 
     switch (kind) {
     case Word::Normal:
         return std::make_shared<ParameterMapperNormal>(key, longName, program, part, slot, word);
+    case Word::CurveLevel:
+        return std::make_shared<CurveLevelMapper>(key, longName, program, part, slot, word);
     case Word::Discrete:
         return std::make_shared<ParameterMapperDiscrete>(key, longName, program, part, slot, word, steps);
     case Word::LfoRate:

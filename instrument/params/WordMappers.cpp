@@ -1,5 +1,7 @@
 #include "instrument/params/WordMappers.h"
 
+#include <algorithm>
+
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/ParameterIndex.h"
 #include "instrument/params/ParameterMapping.h"
@@ -50,6 +52,21 @@ ParameterMapperNormal::ParameterMapperNormal(std::string key, std::string longNa
 void ParameterMapperNormal::setValue(int, float value) { program_.setParameter(part_, slot_, word_, value); }
 
 float ParameterMapperNormal::getValue(int) { return program_.getParameter(part_, slot_, word_); }
+
+CurveLevelMapper::CurveLevelMapper(std::string key, std::string longName, CorvanKernelProgram& program, int part,
+                                   int slot, int word)
+    : ParameterMapperNormal(std::move(key), std::move(longName), program, part, slot, word) {}
+
+// The re-read mark -1.0 is no level this row holds.
+void CurveLevelMapper::setValue(int, float value) {
+    if (value == kUseCachedValue) return;
+    program_.setSignedParameter(part_, slot_, word_, std::clamp(value, kLowestSignedValue, 1.0f));
+}
+
+// A stored word may read -1.0, which the table would take for the re-read mark.
+float CurveLevelMapper::getValue(int) {
+    return std::max(program_.getParameter(part_, slot_, word_), kLowestSignedValue);
+}
 
 LfoRateMapper::LfoRateMapper(std::string key, std::string longName, CorvanKernelProgram& program, int part)
     : ParameterMapperNormal(std::move(key), std::move(longName), program, part, kLfoSlot, kLfoRateWord) {}

@@ -29,6 +29,18 @@ protected:
     int part_;
 };
 
+// A level of a keyboard response curve: -0.999 .. 1 in a word the voice control reads signed, so a level
+// below the centre line reaches the sound as a negative value.
+class CurveLevelMapper : public ParameterMapperNormal {
+public:
+    CurveLevelMapper(std::string key, std::string longName, CorvanKernelProgram& program, int part, int slot,
+                     int word);
+
+    void setValue(int index, float value) override;
+    float getValue(int index) override;
+    bool isSigned(int) const override { return true; }
+};
+
 // The LFO's rate word; the sync switch sends it again when it changes what the word means.
 class LfoRateMapper : public ParameterMapperNormal {
 public:

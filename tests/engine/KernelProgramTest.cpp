@@ -142,6 +142,31 @@ TEST_F(Program, ParameterWordsAreTruncatedAndPosted) {
     EXPECT_EQ(takePending().size(), 1u);
 }
 
+// A word its module reads signed keeps a value's sign; from 0 up it is the word setParameter makes.
+TEST_F(Program, SignedParameterWordsKeepTheirSign) {
+    takePending();
+    struct Case {
+        float v;
+        int16_t word;
+    };
+    for (const Case c : {Case{-0.5f, -8192}, Case{-0.999f, -16367}, Case{-0.00001f, 0}, Case{-5.0f, -32768},
+                         Case{5.0f, 32767}, Case{0.0f, 0}, Case{0.99999f, 16383}, Case{1.0f, 16384}}) {
+        program->setSignedParameter(1, 1, 31, c.v);
+        EXPECT_EQ(program->getParameterWord(1, 1, 31), c.word) << c.v;
+        const std::vector<KernelMessage> sent = takePending();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(static_cast<int16_t>(sent[0].words[3]), c.word);
+        if (c.v >= 0.0f && c.v <= 1.0f) {
+            program->setParameter(1, 1, 32, c.v);
+            EXPECT_EQ(program->getParameterWord(1, 1, 32), c.word) << c.v;
+            takePending();
+        }
+    }
+    EXPECT_FLOAT_EQ(program->getParameter(1, 1, 31), 1.0f);
+    program->setSignedParameter(1, 1, 31, -0.25f);
+    EXPECT_FLOAT_EQ(program->getParameter(1, 1, 31), -0.25f);
+}
+
 TEST_F(Program, ConnectionEditsPostOnlyWhatChanged) {
     takePending();
     EXPECT_EQ(program->connect(1, 0, 0, 0, 1, 0, 100, 0), 0) << "exists already";

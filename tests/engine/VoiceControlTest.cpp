@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/modules/EngineContext.h"
 #include "engine/modules/BlockBufferStore.h"
@@ -106,6 +107,41 @@ TEST_F(ControlModules, OutputsFollowBendPressureVelocityAndKey) {
     pressureNote = 72;
     processModuleByType(control, nullptr, nullptr, nullptr);
     EXPECT_NEAR(m.ports[6].value, 0.75f, 0.02f);
+}
+
+// Curve words are read signed, by the setter and by the block loader: levels below the centre come out
+// negative.
+TEST_F(ControlModules, CurveLevelsBelowTheCentreComeOutNegative) {
+    // Velocity: a straight line from -0.999 to 1 (middle point half way). Pressure: flat at -0.5.
+    const int16_t words[8] = {-16367, 8192, 0, 16384, -8192, 8192, -8192, -8192};
+    const struct {
+        int velocity;
+        float expected;
+    } cases[] = {{127, 1.0f}, {64, 2.0f * 64.0f / 127.0f - 1.0f}, {16, 2.0f * 16.0f / 127.0f - 1.0f}, {1, -0.984f}};
+    for (const bool loaded : {false, true}) {
+        SCOPED_TRACE(loaded ? "block loader" : "setter");
+        if (loaded) {
+            std::vector<uint16_t> data(41, 0);
+            for (int i = 0; i < 8; ++i) data[31 + 2 + i] = static_cast<uint16_t>(words[i]);
+            blockLoaderFor(2)(data.data(), 39, &record, &context);
+        } else {
+            for (int i = 0; i < 8; ++i) set(31 + i, words[i]);
+        }
+        float bend = 0.0f, pressureValue = 0.6f;
+        uint16_t pressureNote = 255;
+        for (const auto& c : cases) {
+            void* control = make(2);
+            auto& m = *static_cast<VoiceControlModule*>(control);
+            for (PortEntry& port : m.ports) port.setUsers(1);
+            voiceControlAttach(control, &bend, &pressureNote, &pressureValue);
+            voiceControlNoteOn(control, 60, c.velocity);
+            processModuleByType(control, nullptr, nullptr, nullptr);
+            // The drawing finds each point's x within 1/60, on a line of slope 2.
+            EXPECT_NEAR(m.ports[4].value, c.expected, 2.0f / 60.0f + 1e-3f) << "velocity " << c.velocity;
+            EXPECT_NEAR(m.ports[6].value, -0.5f, 1e-6f);
+            pools->poolForType(2)->release(control);
+        }
+    }
 }
 
 // Every stored shape word must draw a curve in a bounded number of steps, inside -1..1.
