@@ -5,6 +5,7 @@
 
 #include "engine/dsp/ConversionCurves.h"
 #include "engine/dsp/FilterLaneLoops.h"
+#include "engine/dsp/InsertEffectLaneLoops.h"
 #include "engine/dsp/SampleGuards.h"
 #include "engine/dsp/ChorusFlangerLines.h"
 
