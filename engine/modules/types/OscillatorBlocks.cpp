@@ -339,10 +339,10 @@ void processOscillators(void* const* modules, int count, const ConnectionDescrip
         processOscillator(modules[0], descriptors, sources[0], counts);
         return;
     }
-    const OscillatorLaneKernels& kernels = oscillatorLaneKernels();
     const InputShape shape(descriptors, counts);
     for (int first = 0; first < count; first += kVoicesPerLaneRun) {
         const int n = count - first < kVoicesPerLaneRun ? count - first : kVoicesPerLaneRun;
+        const OscillatorLaneKernels& kernels = oscillatorLaneKernels(n);
         Plan plans[kVoicesPerLaneRun];
         bool prepared[kVoicesPerLaneRun];
         SawtoothLoop loops[kVoicesPerLaneRun];

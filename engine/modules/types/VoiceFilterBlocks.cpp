@@ -417,10 +417,10 @@ void processVoiceFilters(void* const* modules, int count, const ConnectionDescri
         processVoiceFilter(modules[0], descriptors, sources[0], counts);
         return;
     }
-    const FilterLaneKernels& lanes = filterLaneKernels();
     const InputShape shape(descriptors, counts);
     for (int first = 0; first < count; first += kVoicesPerLaneRun) {
         const int n = count - first < kVoicesPerLaneRun ? count - first : kVoicesPerLaneRun;
+        const FilterLaneKernels& lanes = filterLaneKernels(n);
         PreparedBlock blocks[kVoicesPerLaneRun];
         bool prepared[kVoicesPerLaneRun];
         LaneSets<kVoicesPerLaneRun> sets;
