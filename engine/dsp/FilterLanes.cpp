@@ -1,10 +1,13 @@
-// The voice filter's loops for one voice, and the vector sets built for this processor's baseline.
+// The voice filter's loops for one voice, the vector sets built for this processor's baseline, and the
+// choice of a width for each run of voices.
 #include "engine/dsp/FilterLanes.h"
 
 #include <cmath>
 
 #include "engine/dsp/ConversionCurves.h"
 #include "engine/dsp/FilterLaneLoops.h"
+#include "engine/dsp/InsertEffectLaneLoops.h"
+#include "engine/dsp/LaneWidthChoice.h"
 #include "engine/dsp/SampleGuards.h"
 #include "engine/dsp/ChorusFlangerLines.h"
 
@@ -273,6 +276,35 @@ constexpr FilterLaneKernels kBaseline{cascadeBaseline, highPassBaseline, phaserB
 constexpr FilterLaneKernels kBaseline = kOneByOne;
 #endif
 
+// The fewest voices in a run from which each loop runs faster in 512-bit vectors than in 256-bit ones,
+// measured with engine_bench's BM_FilterLaneLoop (both widths in turns on the same lanes). With fewer, the
+// 512-bit set runs 256-bit or narrower groups too, or one vector half empty, and gains nothing or loses a
+// little; the distortion's saturations gain from two voices on, the chorus only with a full run.
+constexpr int kCascadeWidestFrom = 8;
+constexpr int kHighPassWidestFrom = 8;
+constexpr int kPhaserWidestFrom = 9;
+constexpr int kDistortionWidestFrom = 2;
+constexpr int kChorusWidestFrom = 16;
+
+// Asked of the processor once, before the kernel runs.
+LaneKernelChoice<FilterLaneKernels> choice([](int voices) {
+    const FilterLaneKernels* wide = avx2FilterLaneKernels();
+    const LaneWidths<FilterLaneKernels> w{wide != nullptr ? wide : &kBaseline, avx512FilterLaneKernels()};
+    const auto pick = [&](int widestFrom) { return w.widest != nullptr && voices >= widestFrom ? w.widest : w.wide; };
+    return FilterLaneKernels{pick(kCascadeWidestFrom)->cascade, pick(kHighPassWidestFrom)->highPass,
+                             pick(kPhaserWidestFrom)->phaser, pick(kDistortionWidestFrom)->distortion,
+                             pick(kChorusWidestFrom)->chorus, "the width by voices"};
+});
+
+template <typename Lane, void (*FilterLaneKernels::*Loop)(Lane*, int)>
+constexpr auto kByVoices = loopByVoices<FilterLaneKernels, Lane, Loop, choice>;
+
+constexpr FilterLaneKernels kByVoicesSet{kByVoices<CascadeLane, &FilterLaneKernels::cascade>,
+                                         kByVoices<HighPassLane, &FilterLaneKernels::highPass>,
+                                         kByVoices<PhaserLane, &FilterLaneKernels::phaser>,
+                                         kByVoices<DistortionLane, &FilterLaneKernels::distortion>,
+                                         kByVoices<ChorusLane, &FilterLaneKernels::chorus>, "the width by voices"};
+
 } // namespace
 
 int availableFilterLaneKernels(const FilterLaneKernels** out, int capacity) {
@@ -280,17 +312,18 @@ int availableFilterLaneKernels(const FilterLaneKernels** out, int capacity) {
     if (n < capacity) out[n++] = &kBaseline;
     if (const FilterLaneKernels* wide = avx2FilterLaneKernels(); wide != nullptr && n < capacity) out[n++] = wide;
     if (const FilterLaneKernels* wide = avx512FilterLaneKernels(); wide != nullptr && n < capacity) out[n++] = wide;
+    if (n < capacity) out[n++] = &kByVoicesSet;
     if (n < capacity) out[n++] = &kOneByOne;
     return n;
 }
 
 const FilterLaneKernels& filterLaneKernels() {
-    static const FilterLaneKernels* chosen = [] {
-        if (const FilterLaneKernels* widest = avx512FilterLaneKernels(); widest != nullptr) return widest;
-        const FilterLaneKernels* wide = avx2FilterLaneKernels();
-        return wide != nullptr ? wide : &kBaseline;
-    }();
-    return *chosen;
+    const FilterLaneKernels* forced = choice.forced();
+    return forced != nullptr ? *forced : kByVoicesSet;
 }
+
+const FilterLaneKernels& filterLaneKernels(int voices) { return choice.forRun(voices); }
+
+void forceFilterLaneKernels(const FilterLaneKernels* set) { choice.force(set); }
 
 } // namespace corvex

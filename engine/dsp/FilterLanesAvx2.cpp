@@ -4,6 +4,7 @@
 
 #if defined(CORVEX_BUILD_AVX2_LANES) && defined(__AVX2__)
 #include "engine/dsp/FilterLaneLoops.h"
+#include "engine/dsp/InsertEffectLaneLoops.h"
 #endif
 
 namespace corvex {

@@ -6,6 +6,7 @@
 #if defined(CORVEX_BUILD_AVX512_LANES) && defined(__AVX512F__) && defined(__AVX512VL__) && defined(__AVX512DQ__)
 #define CORVEX_AVX512_LANES 1
 #include "engine/dsp/FilterLaneLoops.h"
+#include "engine/dsp/InsertEffectLaneLoops.h"
 #endif
 
 namespace corvex {

@@ -1,6 +1,8 @@
-// The oscillator's loops for one voice, and the vector set built for this processor's baseline.
+// The oscillator's loops for one voice, the vector set built for this processor's baseline, and the choice
+// of a width for each run of voices.
 #include "engine/dsp/OscillatorLanes.h"
 
+#include "engine/dsp/LaneWidthChoice.h"
 #include "engine/dsp/OscillatorLaneLoops.h"
 
 namespace corvex {
@@ -144,6 +146,31 @@ constexpr OscillatorLaneKernels kBaseline{steppedSawBaseline, parabolaSawBaselin
 constexpr OscillatorLaneKernels kBaseline = kOneByOne;
 #endif
 
+// The fewest voices in a run from which each loop runs faster in 512-bit vectors than in 256-bit ones,
+// measured with engine_bench's BM_OscillatorLaneLoop (both widths in turns on the same lanes): up to eight
+// voices the 512-bit set runs one eight-lane vector too, and its build of it is no faster, at times slower.
+constexpr int kSteppedSawWidestFrom = 9;
+constexpr int kParabolaSawWidestFrom = 9;
+constexpr int kSyncWidestFrom = 9;
+constexpr int kToneWidestFrom = 9;
+
+// Asked of the processor once, before the kernel runs.
+LaneKernelChoice<OscillatorLaneKernels> choice([](int voices) {
+    const OscillatorLaneKernels* wide = avx2OscillatorLaneKernels();
+    const LaneWidths<OscillatorLaneKernels> w{wide != nullptr ? wide : &kBaseline, avx512OscillatorLaneKernels()};
+    const auto pick = [&](int widestFrom) { return w.widest != nullptr && voices >= widestFrom ? w.widest : w.wide; };
+    return OscillatorLaneKernels{pick(kSteppedSawWidestFrom)->steppedSaw, pick(kParabolaSawWidestFrom)->parabolaSaw,
+                                 pick(kSyncWidestFrom)->sync, pick(kToneWidestFrom)->tone, "the width by voices"};
+});
+
+template <typename Lane, void (*OscillatorLaneKernels::*Loop)(Lane*, int)>
+constexpr auto kByVoices = loopByVoices<OscillatorLaneKernels, Lane, Loop, choice>;
+
+constexpr OscillatorLaneKernels kByVoicesSet{kByVoices<SteppedSawLane, &OscillatorLaneKernels::steppedSaw>,
+                                             kByVoices<ParabolaSawLane, &OscillatorLaneKernels::parabolaSaw>,
+                                             kByVoices<SyncLane, &OscillatorLaneKernels::sync>,
+                                             kByVoices<ToneLane, &OscillatorLaneKernels::tone>, "the width by voices"};
+
 } // namespace
 
 int availableOscillatorLaneKernels(const OscillatorLaneKernels** out, int capacity) {
@@ -153,17 +180,13 @@ int availableOscillatorLaneKernels(const OscillatorLaneKernels** out, int capaci
         out[n++] = wide;
     if (const OscillatorLaneKernels* widest = avx512OscillatorLaneKernels(); widest != nullptr && n < capacity)
         out[n++] = widest;
+    if (n < capacity) out[n++] = &kByVoicesSet;
     if (n < capacity) out[n++] = &kOneByOne;
     return n;
 }
 
-const OscillatorLaneKernels& oscillatorLaneKernels() {
-    static const OscillatorLaneKernels* chosen = [] {
-        if (const OscillatorLaneKernels* widest = avx512OscillatorLaneKernels(); widest != nullptr) return widest;
-        const OscillatorLaneKernels* wide = avx2OscillatorLaneKernels();
-        return wide != nullptr ? wide : &kBaseline;
-    }();
-    return *chosen;
-}
+const OscillatorLaneKernels& oscillatorLaneKernels(int voices) { return choice.forRun(voices); }
+
+void forceOscillatorLaneKernels(const OscillatorLaneKernels* set) { choice.force(set); }
 
 } // namespace corvex

@@ -69,10 +69,15 @@ struct OscillatorLaneKernels {
     const char* name;
 };
 
-// The widest set this processor runs; chosen once, at the first call.
-const OscillatorLaneKernels& oscillatorLaneKernels();
-// Every set this processor can run (the baseline first), for comparing them.
+// The set for a run of `voices` oscillators of one slot: unless one is forced, each loop in the width that
+// runs that many voices fastest on this processor.
+const OscillatorLaneKernels& oscillatorLaneKernels(int voices);
+// Every set this processor can run (the baseline first, the one that picks by voices next to last, the
+// one-voice loops last), for comparing them.
 int availableOscillatorLaneKernels(const OscillatorLaneKernels** out, int capacity);
+// Makes oscillatorLaneKernels answer `set` (one of the available ones) for every run, or with null choose by
+// voices again: for benchmarks and tests that compare the widths, never while a block renders.
+void forceOscillatorLaneKernels(const OscillatorLaneKernels* set);
 
 // The one-voice loops the lanes must equal: the oscillator's own for a voice alone.
 void steppedSawOneLane(SteppedSawLane& lane);

@@ -5,11 +5,15 @@
 // retriggers and live edits of parameters and connections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/dsp/FilterLanes.h"
+#include "engine/dsp/OscillatorLanes.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "tests/engine/KernelTestHelpers.h"
 
@@ -170,6 +174,22 @@ void perform(Player& p, int keys, const InsertEffect& insert, const OscillatorPl
     p.play(60);
 }
 
+// Bit for bit: the lanes run each voice's operations in the voice's own order.
+void expectSameSamples(const Player& alone, const Player& together) {
+    ASSERT_EQ(alone.left.size(), together.left.size());
+    size_t firstDifference = alone.left.size();
+    for (size_t i = 0; i < alone.left.size(); ++i) {
+        if (std::memcmp(&alone.left[i], &together.left[i], sizeof(float)) != 0 ||
+            std::memcmp(&alone.right[i], &together.right[i], sizeof(float)) != 0) {
+            firstDifference = i;
+            break;
+        }
+    }
+    EXPECT_EQ(firstDifference, alone.left.size())
+        << "block " << firstDifference / kBlockFrames << ": " << alone.left[firstDifference] << " against "
+        << together.left[firstDifference];
+}
+
 struct Case {
     bool dual;
     int voices;
@@ -192,19 +212,7 @@ TEST_P(VoicesTogether, PlayTheSameSamplesAsVoicesOneAtATime) {
     double peak = 0.0;
     for (float v : alone.left) peak = std::max(peak, double(std::fabs(v)));
     ASSERT_GT(peak, 0.01) << "the performance must be heard for the comparison to mean anything";
-    ASSERT_EQ(alone.left.size(), together.left.size());
-    // Bit for bit: the lanes run each voice's operations in the voice's own order.
-    size_t firstDifference = alone.left.size();
-    for (size_t i = 0; i < alone.left.size(); ++i) {
-        if (std::memcmp(&alone.left[i], &together.left[i], sizeof(float)) != 0 ||
-            std::memcmp(&alone.right[i], &together.right[i], sizeof(float)) != 0) {
-            firstDifference = i;
-            break;
-        }
-    }
-    EXPECT_EQ(firstDifference, alone.left.size())
-        << "block " << firstDifference / kBlockFrames << ": " << alone.left[firstDifference] << " against "
-        << together.left[firstDifference];
+    expectSameSamples(alone, together);
 }
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
@@ -239,6 +247,62 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{false, 9, &kNoInsert, &kAudioRatePitch}, Case{false, 32, &kNoInsert, &kAudioRatePitch},
                       Case{true, 5, &kNoInsert, &kSineTriangle}, Case{false, 24, &kNoInsert, &kSineTriangle}),
     caseName);
+
+// Every width of lanes this processor has (the baseline, 256-bit, 512-bit, the width each run's voices
+// choose, and one voice at a time) plays what voices rendered one at a time play, at voice counts that fill
+// the runs of each width wholly and partly, bare and with an insert effect in both chains.
+struct WidthCase {
+    int voices;
+    const InsertEffect* insert;
+};
+
+class LaneWidths : public ::testing::TestWithParam<WidthCase> {};
+
+// Forces one set of each family while it lives.
+struct ForcedLaneSets {
+    ForcedLaneSets(const OscillatorLaneKernels* oscillators, const FilterLaneKernels* filters) {
+        forceOscillatorLaneKernels(oscillators);
+        forceFilterLaneKernels(filters);
+    }
+    ~ForcedLaneSets() {
+        forceOscillatorLaneKernels(nullptr);
+        forceFilterLaneKernels(nullptr);
+    }
+};
+
+TEST_P(LaneWidths, EveryWidthPlaysTheSameSamplesAsVoicesOneAtATime) {
+    const WidthCase c = GetParam();
+    Player alone(false, false, *c.insert, kInitialOscillators);
+    perform(alone, c.voices, *c.insert, kInitialOscillators);
+    ASSERT_EQ(alone.heldVoices, c.voices);
+    const OscillatorLaneKernels* oscillators[8];
+    const FilterLaneKernels* filters[8];
+    const int oscillatorSets = availableOscillatorLaneKernels(oscillators, 8);
+    const int filterSets = availableFilterLaneKernels(filters, 8);
+    // The two families list their widths alike; should one lack a width, its last set stands in.
+    for (int i = 0; i < std::max(oscillatorSets, filterSets); ++i) {
+        const OscillatorLaneKernels* o = oscillators[std::min(i, oscillatorSets - 1)];
+        const FilterLaneKernels* f = filters[std::min(i, filterSets - 1)];
+        SCOPED_TRACE(std::string(o->name) + " / " + f->name);
+        ForcedLaneSets forced(o, f);
+        Player together(true, false, *c.insert, kInitialOscillators);
+        perform(together, c.voices, *c.insert, kInitialOscillators);
+        ASSERT_EQ(together.heldVoices, c.voices);
+        expectSameSamples(alone, together);
+    }
+}
+
+std::string widthCaseName(const ::testing::TestParamInfo<WidthCase>& info) {
+    return std::string(info.param.insert->name) + std::to_string(info.param.voices);
+}
+
+INSTANTIATE_TEST_SUITE_P(VoiceCounts, LaneWidths,
+                         ::testing::Values(WidthCase{1, &kNoInsert}, WidthCase{5, &kNoInsert}, WidthCase{8, &kNoInsert},
+                                           WidthCase{9, &kNoInsert}, WidthCase{16, &kNoInsert},
+                                           WidthCase{24, &kNoInsert}, WidthCase{32, &kNoInsert},
+                                           WidthCase{8, &kPhaser}, WidthCase{3, &kDistortion},
+                                           WidthCase{12, &kChorus}),
+                         widthCaseName);
 
 } // namespace
 } // namespace corvex::testing
