@@ -11,9 +11,13 @@ struct EngineContext;
 struct ModulePools;
 class CorvexProgram;
 
+// What the kernel's helpers (the posted-message ring, the held notes) call back into: they are owned by the
+// kernel, and taking it through this keeps them from including it back.
 class KernelMessenger {
 public:
     virtual ~KernelMessenger() = default;
+    // Executes a word stream now; see SoftwareKernel.
+    virtual int processMessage(const uint16_t* words, int count) = 0;
 };
 
 // What the key-range block says of one part: packed flags, its keys and its level.

@@ -1,7 +1,6 @@
 #include "engine/kernel/MessagePost.h"
 
 #include "engine/kernel/RenderExclusion.h"
-#include "engine/kernel/SoftwareKernel.h"
 
 namespace corvex {
 

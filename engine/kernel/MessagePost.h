@@ -3,18 +3,18 @@
 
 #include <mutex>
 
+#include "engine/kernel/KernelBase.h"
 #include "engine/kernel/KernelMessage.h"
 #include "engine/kernel/MessageRing.h"
 
 namespace corvex {
 
 class RenderExclusion;
-class SoftwareKernel;
 
 class MessagePost {
 public:
     // The kernel executes what leaves the ring, whether at a block's start or on overflow.
-    explicit MessagePost(SoftwareKernel& kernel) : kernel_(kernel) {}
+    explicit MessagePost(KernelMessenger& kernel) : kernel_(kernel) {}
 
     // Any thread. When the ring is full the oldest message is executed at once, inside the render exclusion.
     void post(const KernelMessage& message);
@@ -27,7 +27,7 @@ public:
     const KernelMessage& peek(int i) const { return ring_.peek(i); }
 
 private:
-    SoftwareKernel& kernel_;
+    KernelMessenger& kernel_;
     MessageRing ring_;
     KernelMessage pendingScratch_;  // audio thread
     KernelMessage overflowScratch_; // posting thread, under mutex_

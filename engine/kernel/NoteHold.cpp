@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/kernel/SoftwareKernel.h"
 
 namespace corvex {
 

@@ -9,14 +9,13 @@
 
 namespace corvex {
 
-class SoftwareKernel;
 
 class NoteHold {
 public:
     static constexpr int kPartCount = KernelBase::kPartCount;
 
     // The kernel executes the notes that pass or leave a ring.
-    explicit NoteHold(SoftwareKernel& kernel) : kernel_(kernel) {}
+    explicit NoteHold(KernelMessenger& kernel) : kernel_(kernel) {}
 
     // Message thread: 0 off, 1 hold, 2 hold with replacement, for kernel part 0..3.
     void set(int part, int value);
@@ -37,7 +36,7 @@ public:
 private:
     void execute(uint32_t entry);
 
-    SoftwareKernel& kernel_;
+    KernelMessenger& kernel_;
     std::atomic<int> values_[kPartCount] = {};
     HoldRing rings_[kPartCount];
     int inForce_[kPartCount] = {}; // the audio thread's copy of the values

@@ -56,7 +56,7 @@ public:
     void postMessage(const KernelMessage& message);
     // Executes a word stream now (audio thread, or inside the render exclusion). Answers the result of
     // the last message that sets one, 0 when none does, -1 for a malformed or rejected message.
-    int processMessage(const uint16_t* words, int count);
+    int processMessage(const uint16_t* words, int count) override;
 
     void setRenderExclusion(RenderExclusion* exclusion) { posted_.setRenderExclusion(exclusion); }
     void setClock(const KernelClock* clock);

@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "engine/modules/ModulationSum.h"
-
 namespace corvex {
 
 namespace {

@@ -10,6 +10,7 @@
 #include "engine/dsp/ModuleValues.h"
 #include "engine/modules/BlockBufferStore.h"
 #include "engine/modules/EngineContext.h"
+#include "engine/modules/ModulationScales.h"
 #include "engine/modules/ModulationSum.h"
 #include "engine/modules/types/Oscillator.h"
 
