@@ -4,9 +4,38 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 #include "engine/modules/types/PhaserStages.h"
 
 namespace corvex {
+
+// Block words, as the setter numbers them; the two channels' chains keep five words apart.
+namespace PhaserMasterWord {
+constexpr int Spare7 = 7;
+constexpr int Feedback = 8;
+constexpr int Centre = 9;
+constexpr int Depth = 10;
+constexpr int Wave = 11;
+constexpr int Rate = 12;
+constexpr int SecondChannel = 5; // add to a first-channel word
+constexpr int Spare18 = 18;
+constexpr int Spare19 = 19;
+constexpr int TempoSync = 20;
+constexpr int Cross = 21;
+constexpr int CrossSecond = 22; // the same switch
+constexpr int Spare23 = 23;
+constexpr int Spare24 = 24;
+constexpr int Mix = 25;
+constexpr int Spare26 = 26;
+constexpr int Spare27 = 27;
+constexpr int Level = 28;
+constexpr int Bypass = 29;
+} // namespace PhaserMasterWord
+
+inline constexpr WordRange kPhaserMasterWordRanges[] = {
+    {PhaserMasterWord::Wave, 0, kPhaserWaves - 1},
+    {PhaserMasterWord::Wave + PhaserMasterWord::SecondChannel, 0, kPhaserWaves - 1},
+};
 
 struct PhaserMasterModule {
     ModuleHead head;
