@@ -46,18 +46,18 @@ float sustainFor(int32_t model, float v) { return model == kEnvelopeCurveModel ?
 bool storeParameter(EnvelopeParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float v = wordValue(word);
     switch (parameter) {
-    case 3: p.model = word; *echo = float(word); *code = echo::Selection; return true;
-    case 8: p.attackMs = pointCurve(kAttackCurve, v); *echo = p.attackMs; *code = echo::Milliseconds; return true;
-    case 9: p.spareTimeMs = pointCurve(kSpareTimeCurve, v); *echo = p.spareTimeMs; *code = echo::Milliseconds; return true;
-    case 10: p.decayMs = pointCurve(kDecayCurve, v); *echo = p.decayMs; *code = echo::Milliseconds; return true;
-    case 11: p.releaseMs = pointCurve(kReleaseCurve, v); *echo = p.releaseMs; *code = echo::Milliseconds; return true;
-    case 12: case 13: case 14:
-        p.spareLevels[parameter - 12] = v; *echo = v; *code = echo::Fraction; return true;
-    case 15: p.sustain = sustainFor(p.model, v); *echo = p.sustain; *code = echo::Fraction; return true;
-    case 16: case 17: case 18: case 19:
-        p.spareWords[parameter - 16] = word; *echo = float(word); *code = echo::Selection; return true;
-    case 20: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
-    case 21: p.polarity = word; *echo = float(word); *code = echo::Switch; return true;
+    case EnvelopeWord::Model: p.model = word; *echo = float(word); *code = echo::Selection; return true;
+    case EnvelopeWord::Attack: p.attackMs = pointCurve(kAttackCurve, v); *echo = p.attackMs; *code = echo::Milliseconds; return true;
+    case EnvelopeWord::SpareTime: p.spareTimeMs = pointCurve(kSpareTimeCurve, v); *echo = p.spareTimeMs; *code = echo::Milliseconds; return true;
+    case EnvelopeWord::Decay: p.decayMs = pointCurve(kDecayCurve, v); *echo = p.decayMs; *code = echo::Milliseconds; return true;
+    case EnvelopeWord::Release: p.releaseMs = pointCurve(kReleaseCurve, v); *echo = p.releaseMs; *code = echo::Milliseconds; return true;
+    case EnvelopeWord::FirstSpareLevel: case EnvelopeWord::FirstSpareLevel + 1: case EnvelopeWord::FirstSpareLevel + 2:
+        p.spareLevels[parameter - EnvelopeWord::FirstSpareLevel] = v; *echo = v; *code = echo::Fraction; return true;
+    case EnvelopeWord::Sustain: p.sustain = sustainFor(p.model, v); *echo = p.sustain; *code = echo::Fraction; return true;
+    case EnvelopeWord::FirstSpareWord: case EnvelopeWord::FirstSpareWord + 1: case EnvelopeWord::FirstSpareWord + 2: case EnvelopeWord::FirstSpareWord + 3:
+        p.spareWords[parameter - EnvelopeWord::FirstSpareWord] = word; *echo = float(word); *code = echo::Selection; return true;
+    case EnvelopeWord::SpareValue: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
+    case EnvelopeWord::Polarity: p.polarity = word; *echo = float(word); *code = echo::Switch; return true;
     default: return false;
     }
 }
@@ -278,7 +278,7 @@ void loadEnvelopeBlock(const uint16_t* data, int wordCount, ParameterRecord* rec
     float echo = 0.0f;
     int code = echo::Decibels;
     p.model = kEnvelopeCurveModel;
-    for (int j = 8; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
+    for (int j = EnvelopeWord::Attack; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
     p.spareValue = 0.0f; // the value model 8's table gives this field
 }
 

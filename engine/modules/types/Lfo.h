@@ -38,6 +38,7 @@ constexpr int Sync = 11;
 constexpr int SpareWord = 12;
 constexpr int Delay = 13;
 constexpr int Rise = 14;
+constexpr int FreeRunning = 15;
 constexpr int FirstWave = 16; // one LfoWave per output
 } // namespace LfoWord
 

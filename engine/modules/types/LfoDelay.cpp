@@ -31,7 +31,7 @@ constexpr float kBlock = 32.0f;
 bool storeParameter(LfoDelayParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float v = wordValue(word);
     switch (parameter) {
-    case 7: {
+    case LfoDelayWord::Delay: {
         const double hold = double(pointCurve(kDelayCurve, v)) * kHoldShare;
         p.holdMs = float(hold);
         p.riseMs = float(2.0 * hold);
@@ -39,10 +39,10 @@ bool storeParameter(LfoDelayParams& p, int parameter, int16_t word, float* echo,
         *code = echo::Milliseconds;
         return true;
     }
-    case 8: p.fallMs = pointCurve(kFallCurve, v); *echo = p.fallMs; *code = echo::Milliseconds; return true;
-    case 9: p.spareValue = v; return true;
-    case 10: p.fadeOutOnRelease = word; return true;
-    case 11: p.spareWord = word; *echo = float(word); *code = echo::Switch; return true;
+    case LfoDelayWord::Fall: p.fallMs = pointCurve(kFallCurve, v); *echo = p.fallMs; *code = echo::Milliseconds; return true;
+    case LfoDelayWord::SpareValue: p.spareValue = v; return true;
+    case LfoDelayWord::FadeOutOnRelease: p.fadeOutOnRelease = word; return true;
+    case LfoDelayWord::SpareWord: p.spareWord = word; *echo = float(word); *code = echo::Switch; return true;
     default: return false;
     }
 }
@@ -136,13 +136,13 @@ void loadLfoDelayBlock(const uint16_t* data, int wordCount, ParameterRecord* rec
     LfoDelayParams& p = record->as<LfoDelayParams>();
     float echo = 0.0f;
     int code = echo::Decibels;
-    for (int j = 7; j < kBlockWords; ++j) storeParameter(p, j, int16_t(data[j + 2]), &echo, &code);
+    for (int j = LfoDelayWord::Delay; j < kBlockWords; ++j) storeParameter(p, j, int16_t(data[j + 2]), &echo, &code);
 }
 
 // Parameters 9 and 10 come with the block only.
 void setLfoDelayParameter(int16_t value, int parameter, float* echoValue, int* echoCode, ParameterRecord* record,
                           EngineContext*) {
-    if (record == nullptr || parameter == 9 || parameter == 10) return;
+    if (record == nullptr || parameter == LfoDelayWord::SpareValue || parameter == LfoDelayWord::FadeOutOnRelease) return;
     float echo = 0.0f;
     int code = echo::Decibels;
     if (!storeParameter(record->as<LfoDelayParams>(), parameter, value, &echo, &code)) return;

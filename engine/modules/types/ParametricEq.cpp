@@ -26,8 +26,8 @@ static_assert(offsetof(ParametricEqModule, ports) == offsetof(PortedModule, port
 namespace {
 
 constexpr int kBlockWords = 25;
-constexpr int kFirstBandParameter = 7;
-constexpr int kFirstSwitchParameter = 17;
+constexpr int kFirstBandParameter = ParametricEqWord::FirstBand;
+constexpr int kFirstSwitchParameter = ParametricEqWord::FirstSwitch;
 constexpr int kModulationInputs = EqValue::Count;
 
 // Hz at x = 0, 0.1, ..., 1.
@@ -94,25 +94,25 @@ void updateBands(ParametricEqModule& m, const ParametricEqParams& p, const float
     for (const int band : {Peak1Q, Peak2Q}) c[band] = heldWithin((mod[band] + 1.0f) * p.band[band], kLowestQ, kHighestQ);
 }
 
-constexpr EffectTail kTail{21, 23, 24};
+constexpr EffectTail kTail{ParametricEqWord::Mix, ParametricEqWord::Output, ParametricEqWord::Bypass};
 
 bool storeParameter(ParametricEqParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float x = wordValue(word);
     const int band = parameter - kFirstBandParameter;
     switch (parameter) {
-    case 7: case 9: case 12: case 15:
+    case ParametricEqWord::FirstBand + EqValue::LowCutoff: case ParametricEqWord::FirstBand + EqValue::Peak1Frequency: case ParametricEqWord::FirstBand + EqValue::Peak2Frequency: case ParametricEqWord::FirstBand + EqValue::HighCutoff:
         p.band[band] = eqBandFrequency(x);
         *echo = p.band[band]; *code = echo::Hertz; return true;
-    case 8: case 10: case 13: case 16:
+    case ParametricEqWord::FirstBand + EqValue::LowGain: case ParametricEqWord::FirstBand + EqValue::Peak1Gain: case ParametricEqWord::FirstBand + EqValue::Peak2Gain: case ParametricEqWord::FirstBand + EqValue::HighGain:
         p.band[band] = eqGainDecibels(x);
         *echo = p.band[band]; *code = echo::Decibels; return true;
-    case 11: case 14:
+    case ParametricEqWord::FirstBand + EqValue::Peak1Q: case ParametricEqWord::FirstBand + EqValue::Peak2Q:
         p.band[band] = eqQ(x);
         *echo = x; *code = echo::Fraction; return true;
-    case 17: case 18: case 19: case 20:
+    case ParametricEqWord::FirstSwitch: case ParametricEqWord::FirstSwitch + 1: case ParametricEqWord::FirstSwitch + 2: case ParametricEqWord::FirstSwitch + 3:
         p.on[parameter - kFirstSwitchParameter] = word;
         *echo = float(word); *code = echo::Switch; return true;
-    case 22:
+    case ParametricEqWord::Spare22:
         p.spare22 = word;
         *echo = float(word); *code = echo::Selection; return true;
     default:

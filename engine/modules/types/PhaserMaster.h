@@ -9,20 +9,24 @@
 
 namespace corvex {
 
-// Block words, as the setter numbers them; the two channels' chains keep five words apart.
+// Block words, as the setter numbers them: each channel's chain has five.
 namespace PhaserMasterWord {
 constexpr int Spare7 = 7;
-constexpr int Feedback = 8;
-constexpr int Centre = 9;
-constexpr int Depth = 10;
-constexpr int Wave = 11;
-constexpr int Rate = 12;
-constexpr int SecondChannel = 5; // add to a first-channel word
+constexpr int Feedback1 = 8;
+constexpr int Centre1 = 9;
+constexpr int Depth1 = 10;
+constexpr int Wave1 = 11;
+constexpr int Rate1 = 12;
+constexpr int Feedback2 = 13;
+constexpr int Centre2 = 14;
+constexpr int Depth2 = 15;
+constexpr int Wave2 = 16;
+constexpr int Rate2 = 17;
 constexpr int Spare18 = 18;
 constexpr int Spare19 = 19;
 constexpr int TempoSync = 20;
 constexpr int Cross = 21;
-constexpr int CrossSecond = 22; // the same switch
+constexpr int Link = 22; // read as the cross switch too
 constexpr int Spare23 = 23;
 constexpr int Spare24 = 24;
 constexpr int Mix = 25;
@@ -33,8 +37,8 @@ constexpr int Bypass = 29;
 } // namespace PhaserMasterWord
 
 inline constexpr WordRange kPhaserMasterWordRanges[] = {
-    {PhaserMasterWord::Wave, 0, kPhaserWaves - 1},
-    {PhaserMasterWord::Wave + PhaserMasterWord::SecondChannel, 0, kPhaserWaves - 1},
+    {PhaserMasterWord::Wave1, 0, kPhaserWaves - 1},
+    {PhaserMasterWord::Wave2, 0, kPhaserWaves - 1},
 };
 
 struct PhaserMasterModule {

@@ -43,13 +43,13 @@ float quorbitSyncCode(float v) { return v > 0.0f ? mapParam16Segments(v) : 0.0f;
 bool storeParameter(QuorbitParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float v = wordValue(word);
     switch (parameter) {
-    case 8: case 9: case 10:
-        p.shape[parameter - 8] = word;
+    case QuorbitWord::FirstShape: case QuorbitWord::FirstShape + 1: case QuorbitWord::FirstShape + 2:
+        p.shape[parameter - QuorbitWord::FirstShape] = word;
         *echo = float(word);
         *code = echo::Selection;
         return true;
-    case 11: case 12: case 13: {
-        const int k = parameter - 11;
+    case QuorbitWord::FirstRate: case QuorbitWord::FirstRate + 1: case QuorbitWord::FirstRate + 2: {
+        const int k = parameter - QuorbitWord::FirstRate;
         p.rateHz[k] = pointCurve(kRateCurve, v);
         p.syncCode[k] = quorbitSyncCode(v);
         const bool synced = p.midiSync != 0;
@@ -57,18 +57,18 @@ bool storeParameter(QuorbitParams& p, int parameter, int16_t word, float* echo, 
         *code = synced ? echo::TempoRatio : echo::Hertz;
         return true;
     }
-    case 14: case 15: case 16: case 17: case 18: case 19:
-        p.spare[parameter - 14] = v;
+    case QuorbitWord::FirstSpare: case QuorbitWord::FirstSpare + 1: case QuorbitWord::FirstSpare + 2: case QuorbitWord::FirstSpareTime: case QuorbitWord::FirstSpareTime + 1: case QuorbitWord::FirstSpareTime + 2:
+        p.spare[parameter - QuorbitWord::FirstSpare] = v;
         *echo = v;
-        *code = parameter < 17 ? echo::Degrees : echo::Milliseconds;
+        *code = parameter < QuorbitWord::FirstSpareTime ? echo::Degrees : echo::Milliseconds;
         return true;
-    case 20:
+    case QuorbitWord::Angle:
         p.angle = v * kAngleRadians;
         *echo = v * kAngleDegrees;
         *code = echo::Degrees;
         return true;
-    case 21: p.midiSync = word; *echo = float(word); *code = echo::Milliseconds; return true;
-    case 22: p.freeRunning = word; *echo = float(word); *code = echo::Switch; return true;
+    case QuorbitWord::MidiSync: p.midiSync = word; *echo = float(word); *code = echo::Milliseconds; return true;
+    case QuorbitWord::FreeRunning: p.freeRunning = word; *echo = float(word); *code = echo::Switch; return true;
     default: return false;
     }
 }
@@ -195,8 +195,8 @@ void loadQuorbitBlock(const uint16_t* data, int wordCount, ParameterRecord* reco
     float echo = 0.0f;
     int code = echo::Decibels;
     // The sync switch first, so that the rates are converted under the setting they arrive with.
-    storeParameter(p, 21, word(21), &echo, &code);
-    for (int j = 8; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
+    storeParameter(p, QuorbitWord::MidiSync, word(QuorbitWord::MidiSync), &echo, &code);
+    for (int j = QuorbitWord::FirstShape; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
 }
 
 void setQuorbitParameter(int16_t value, int parameter, float* echoValue, int* echoCode, ParameterRecord* record,

@@ -29,7 +29,8 @@ constexpr int RotatedMean = 6;
 namespace QuorbitWord {
 constexpr int FirstShape = 8;
 constexpr int FirstRate = 11;
-constexpr int FirstSpare = 14;
+constexpr int FirstSpare = 14;     // three angles, then three times
+constexpr int FirstSpareTime = 17;
 constexpr int Angle = 20;
 constexpr int MidiSync = 21;
 constexpr int FreeRunning = 22;

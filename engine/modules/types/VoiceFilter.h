@@ -23,6 +23,7 @@ namespace VoiceFilterModel {
 constexpr int32_t LowPass12dB = 0;         // the cascade's second stage, input gain 1.1
 constexpr int32_t LowPass24dB = 1;         // its fourth stage, input gain 1.0
 constexpr int32_t HighPassExponential = 4; // cutoff 5 Hz up along one exponential
+constexpr int32_t KeepsStage = 5;          // what the high-pass slot's steeper slope writes
 constexpr int32_t HighPassNarrow = 6;      // cutoff 3 Hz to 2.9 kHz along its own points
 } // namespace VoiceFilterModel
 

@@ -183,7 +183,6 @@ TEST_F(EffectSlotHosting, AnEffectLoadedOverAnotherSoundsAsIfLoadedAlone) {
 // An insert slot holds the type the slot table gives it: a block naming any other type is another slot's
 // block or none, and never lands in the insert.
 TEST_F(EffectSlotHosting, AnInsertSlotTakesOnlyABlockOfItsOwnType) {
-    constexpr int kInsertChorusSlot = 12;
     source.table->setParameter(kInsertEffectType[0], (1.0f + 0.5f) / 6.0f); // the chorus
     source.table->setParameter(kChorusSpread, 0.9f);
     target.table->setParameter(kInsertEffectType[0], (1.0f + 0.5f) / 6.0f);
@@ -194,7 +193,7 @@ TEST_F(EffectSlotHosting, AnInsertSlotTakesOnlyABlockOfItsOwnType) {
     const int at = blockAt(blocks, ModuleType::Chorus, 0);
     ASSERT_GE(at, 0);
     const auto insertBlock = [&](ParameterRig& rig) {
-        const auto b = rig.program->getBlock(1, kInsertChorusSlot);
+        const auto b = rig.program->getBlock(1, SlotIndex::Chorus);
         return Words(b.words, b.words + b.length);
     };
     const Words fromSource = insertBlock(source);

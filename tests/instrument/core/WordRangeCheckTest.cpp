@@ -66,7 +66,7 @@ const Case kCases[] = {
     {"arpeggio mode", Before::Plain, SlotIndex::GlobalBlock, GlobalBlockWord::Mode, 4, 0, 3},
     {"arpeggio octave range", Before::Plain, SlotIndex::GlobalBlock, GlobalBlockWord::OctaveRange, -1, 0, 3},
     {"master phaser second wave", Before::MasterPhaser, SlotIndex::FirstEffect,
-     PhaserMasterWord::Wave + PhaserMasterWord::SecondChannel, 4, 0, 3},
+     PhaserMasterWord::Wave2, 4, 0, 3},
 };
 
 // Choices of the insert and master effect selectors.
