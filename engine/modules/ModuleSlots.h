@@ -83,7 +83,8 @@ constexpr bool slotNamesMatchTheTable() {
     return is(Oscillator1, 3, 0) && is(Oscillator2, 3, 1) && is(HighPassFilter, 4, 0) && is(LowPassFilter, 4, 1) &&
            is(Envelope2, 6, 0) && is(Envelope1, 6, 1) && is(VoiceOutput, 7, 0) && is(Mixer, 9, 0) &&
            is(RingModulator, 13, 0) && is(Chorus, 24, 0) && is(Distortion, 32, 0) && is(ParametricEq, 34, 0) &&
-           is(Phaser, 38, 0) && is(KeyEvents, 1, 0) && is(LfoButton, 1, 1) && is(SequencerButton, 1, 2) && is(Lfo, 8, 0) &&
+           is(Phaser, 38, 0) && is(KeyEvents, 1, 0) && is(LfoButton, 1, 1) && is(SequencerButton, 1, 2) &&
+           is(Lfo, 8, 0) &&
            is(Sequencer, 41, 0) && is(Quorbit, 42, 0) && is(NoiseSource, 44, 0) && is(VoiceSetup, 45, 0) &&
            is(LfoDelay1, 59, 0) && is(LfoDelay2, 59, 1) && is(KeyRange, 46, 0) && is(GlobalBlock, 61, 0);
 }

@@ -14,6 +14,7 @@ namespace corvex {
 namespace {
 
 namespace S = SlotIndex;
+constexpr int kCutoff = VoiceFilterInput::Cutoff;
 
 struct AmountRow {
     int upperIndex;
@@ -24,8 +25,8 @@ struct AmountRow {
 
 constexpr AmountRow kAmountRows[] = {
     {9, "OscCMod", "Oscillator cross-modulation", {S::Oscillator2, 0, 0, S::Oscillator1, OscillatorInput::Pitch}},
-    {17, "LfoFilt", "Filter LFO modulation amount", {S::LfoDelay1, 0, 0, S::LowPassFilter, VoiceFilterInput::Cutoff}},
-    {18, "FiltKF", "Filter Keyboard Follow Amount", {S::VoiceControl, 0, 0, S::LowPassFilter, VoiceFilterInput::Cutoff}},
+    {17, "LfoFilt", "Filter LFO modulation amount", {S::LfoDelay1, 0, 0, S::LowPassFilter, kCutoff}},
+    {18, "FiltKF", "Filter Keyboard Follow Amount", {S::VoiceControl, 0, 0, S::LowPassFilter, kCutoff}},
     {19, "VcaEnv", "VCA envelope 2 modulation amount", {S::Envelope2, 0, 0, S::VoiceOutput, 4}},
     {20, "VcaLfo", "VCA LFO modulation amount", {S::LfoDelay1, 0, 0, S::VoiceOutput, 2}},
 };

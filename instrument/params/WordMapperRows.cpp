@@ -24,7 +24,9 @@ namespace {
 namespace S = SlotIndex;
 
 // The sequencer's rows set its first track.
-constexpr int kFirstTrack = SequencerWord::FirstTrack;
+constexpr int kTrack = SequencerWord::FirstTrack;
+namespace Track = SequencerTrackWord;
+namespace VoiceWord = VoiceControlWord;
 
 enum class Word {
     Normal,
@@ -75,10 +77,10 @@ constexpr WordRow kLayerRows[] = {
     {31, "QorRat3", "Quorbit Lfo3 Rate", Word::Normal, S::Quorbit, QuorbitWord::FirstRate + 2, 0},
     {32, "QorAng", "Quorbit Angle", Word::Normal, S::Quorbit, QuorbitWord::Angle, 0},
     {39, "SeqRate", "Sequencer Rate", Word::Normal, S::Sequencer, SequencerWord::Rate, 0},
-    {40, "SeqAccA", "Sequencer Accent Attack", Word::Normal, S::Sequencer, kFirstTrack + SequencerTrackWord::AccentAttack, 0},
-    {41, "SeqAccD", "Sequencer Accent Decay", Word::Normal, S::Sequencer, kFirstTrack + SequencerTrackWord::AccentDecay, 0},
-    {42, "SeqAccL", "Sequencer Accent Level", Word::Normal, S::Sequencer, kFirstTrack + SequencerTrackWord::AccentLevel, 0},
-    {43, "SeqGlid", "Sequencer Smooth", Word::Normal, S::Sequencer, kFirstTrack + SequencerTrackWord::Glide, 0},
+    {40, "SeqAccA", "Sequencer Accent Attack", Word::Normal, S::Sequencer, kTrack + Track::AccentAttack, 0},
+    {41, "SeqAccD", "Sequencer Accent Decay", Word::Normal, S::Sequencer, kTrack + Track::AccentDecay, 0},
+    {42, "SeqAccL", "Sequencer Accent Level", Word::Normal, S::Sequencer, kTrack + Track::AccentLevel, 0},
+    {43, "SeqGlid", "Sequencer Smooth", Word::Normal, S::Sequencer, kTrack + Track::Glide, 0},
     {44, "SeqSwng", "Sequence Swing", Word::Normal, S::Sequencer, SequencerWord::Swing, 0},
     {211, "LfoWave", "LFO Wave Shape", Word::LfoWave, S::Lfo, LfoWord::FirstWave, 4},
     {212, "LfoSync", "LFO Sync", Word::LfoSync, S::Lfo, LfoWord::Sync, 2},
@@ -92,14 +94,14 @@ constexpr WordRow kLayerRows[] = {
     {580, "SeqSync", "Sequencer Synchro", Word::Discrete, S::Sequencer, SequencerWord::FollowTempo, 2},
     {581, "SeqQ", "Sequencer Time Quantize", Word::Discrete, S::Sequencer, SequencerWord::StepsPerBeat, 129},
     {582, "SeqLen", "Sequence Length", Word::Discrete, S::Sequencer, SequencerWord::LastStep, 32},
-    {596, "VeloY0", "Velocity Curve Y0", Word::Normal, S::VoiceControl, VoiceControlWord::FirstVelocityControl, 0},
-    {597, "VeloX1", "Velocity Curve X1", Word::Normal, S::VoiceControl, VoiceControlWord::FirstVelocityControl + 1, 0},
-    {598, "VeloY1", "Velocity Curve Y1", Word::Normal, S::VoiceControl, VoiceControlWord::FirstVelocityControl + 2, 0},
-    {599, "VeloY2", "Velocity Curve Y2", Word::Normal, S::VoiceControl, VoiceControlWord::FirstVelocityControl + 3, 0},
-    {606, "AfterY0", "Aftertouch Curve Y0", Word::Normal, S::VoiceControl, VoiceControlWord::FirstPressureControl, 0},
-    {607, "AfterX1", "Aftertouch Curve X1", Word::Normal, S::VoiceControl, VoiceControlWord::FirstPressureControl + 1, 0},
-    {608, "AfterY1", "Aftertouch Curve Y1", Word::Normal, S::VoiceControl, VoiceControlWord::FirstPressureControl + 2, 0},
-    {609, "AfterY2", "Aftertouch Curve Y2", Word::Normal, S::VoiceControl, VoiceControlWord::FirstPressureControl + 3, 0},
+    {596, "VeloY0", "Velocity Curve Y0", Word::Normal, S::VoiceControl, VoiceWord::FirstVelocityControl, 0},
+    {597, "VeloX1", "Velocity Curve X1", Word::Normal, S::VoiceControl, VoiceWord::FirstVelocityControl + 1, 0},
+    {598, "VeloY1", "Velocity Curve Y1", Word::Normal, S::VoiceControl, VoiceWord::FirstVelocityControl + 2, 0},
+    {599, "VeloY2", "Velocity Curve Y2", Word::Normal, S::VoiceControl, VoiceWord::FirstVelocityControl + 3, 0},
+    {606, "AfterY0", "Aftertouch Curve Y0", Word::Normal, S::VoiceControl, VoiceWord::FirstPressureControl, 0},
+    {607, "AfterX1", "Aftertouch Curve X1", Word::Normal, S::VoiceControl, VoiceWord::FirstPressureControl + 1, 0},
+    {608, "AfterY1", "Aftertouch Curve Y1", Word::Normal, S::VoiceControl, VoiceWord::FirstPressureControl + 2, 0},
+    {609, "AfterY2", "Aftertouch Curve Y2", Word::Normal, S::VoiceControl, VoiceWord::FirstPressureControl + 3, 0},
 };
 
 // Runs of numbered rows, n = 1..count: row first + n - 1 writes word firstWord + n - 1. The key is the layer
@@ -116,9 +118,9 @@ struct NumberedRows {
 
 constexpr NumberedRows kNumberedLayerRows[] = {
     {441, 3, "QorSha", 1, nullptr, Word::Discrete, S::Quorbit, QuorbitWord::FirstShape, 4},
-    {450, 32, "SeqS", 2, "Step ", Word::Normal, S::Sequencer, kFirstTrack + SequencerTrackWord::FirstValue, 0},
-    {514, 32, "SeqG", 2, nullptr, Word::Discrete, S::Sequencer, kFirstTrack + SequencerTrackWord::FirstGlide, 2},
-    {546, 32, "SeqA", 2, nullptr, Word::Discrete, S::Sequencer, kFirstTrack + SequencerTrackWord::FirstAccent, 2},
+    {450, 32, "SeqS", 2, "Step ", Word::Normal, S::Sequencer, kTrack + Track::FirstValue, 0},
+    {514, 32, "SeqG", 2, nullptr, Word::Discrete, S::Sequencer, kTrack + Track::FirstGlide, 2},
+    {546, 32, "SeqA", 2, nullptr, Word::Discrete, S::Sequencer, kTrack + Track::FirstAccent, 2},
 };
 
 // Global rows address the kernel-global section.

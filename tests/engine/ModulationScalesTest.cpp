@@ -71,7 +71,9 @@ TEST_F(ModulationScales, FollowEveryEditOfTheList) {
         {"amount", [](ModuleManager& m) { m.setConnectionAmount(0, 16384); }, 48.0f, 6.0f},
         {"second value", [](ModuleManager& m) { m.setConnectionAmount2(1, selector(5, 0)); }, 48.0f, 50.0f},
         {"whole record",
-         [](ModuleManager& m) { m.setConnection(1, packConnection(0, kCutoffInput, 0, 30, 0, SlotIndex::LowPassFilter, 4096, selector(1, 0))); },
+         [](ModuleManager& m) {
+             m.setConnection(1, packConnection(0, kCutoffInput, 0, 30, 0, SlotIndex::LowPassFilter, 4096, selector(1, 0)));
+         },
          48.0f, 1.75f},
         {"record inserted ahead",
          [](ModuleManager& m) { m.addConnection(7, 0, 0, SlotIndex::LowPassFilter, 0, 16384, selector(0, 0), 0); }, 1.0f, 48.0f},

@@ -19,6 +19,8 @@ static_assert(offsetof(EnvelopeModule, ports) == offsetof(PortedModule, ports),
 
 namespace {
 
+namespace W = EnvelopeWord;
+
 // Milliseconds (or levels) at equally spaced points over a parameter value of 0 .. 1.
 constexpr float kAttackCurve[] = {0.79f,  2.177f,  14.762f, 51.0f,   119.0f,  262.0f, 453.0f,
                                   810.0f, 1260.0f, 2187.0f, 3940.0f, 6133.0f, 6166.0f};
@@ -46,18 +48,21 @@ float sustainFor(int32_t model, float v) { return model == kEnvelopeCurveModel ?
 bool storeParameter(EnvelopeParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float v = wordValue(word);
     switch (parameter) {
-    case EnvelopeWord::Model: p.model = word; *echo = float(word); *code = echo::Selection; return true;
-    case EnvelopeWord::Attack: p.attackMs = pointCurve(kAttackCurve, v); *echo = p.attackMs; *code = echo::Milliseconds; return true;
-    case EnvelopeWord::SpareTime: p.spareTimeMs = pointCurve(kSpareTimeCurve, v); *echo = p.spareTimeMs; *code = echo::Milliseconds; return true;
-    case EnvelopeWord::Decay: p.decayMs = pointCurve(kDecayCurve, v); *echo = p.decayMs; *code = echo::Milliseconds; return true;
-    case EnvelopeWord::Release: p.releaseMs = pointCurve(kReleaseCurve, v); *echo = p.releaseMs; *code = echo::Milliseconds; return true;
-    case EnvelopeWord::FirstSpareLevel: case EnvelopeWord::FirstSpareLevel + 1: case EnvelopeWord::FirstSpareLevel + 2:
-        p.spareLevels[parameter - EnvelopeWord::FirstSpareLevel] = v; *echo = v; *code = echo::Fraction; return true;
-    case EnvelopeWord::Sustain: p.sustain = sustainFor(p.model, v); *echo = p.sustain; *code = echo::Fraction; return true;
-    case EnvelopeWord::FirstSpareWord: case EnvelopeWord::FirstSpareWord + 1: case EnvelopeWord::FirstSpareWord + 2: case EnvelopeWord::FirstSpareWord + 3:
-        p.spareWords[parameter - EnvelopeWord::FirstSpareWord] = word; *echo = float(word); *code = echo::Selection; return true;
-    case EnvelopeWord::SpareValue: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
-    case EnvelopeWord::Polarity: p.polarity = word; *echo = float(word); *code = echo::Switch; return true;
+    case W::Model: p.model = word; *echo = float(word); *code = echo::Selection; return true;
+    case W::Attack:
+        p.attackMs = pointCurve(kAttackCurve, v); *echo = p.attackMs; *code = echo::Milliseconds; return true;
+    case W::SpareTime:
+        p.spareTimeMs = pointCurve(kSpareTimeCurve, v); *echo = p.spareTimeMs; *code = echo::Milliseconds; return true;
+    case W::Decay: p.decayMs = pointCurve(kDecayCurve, v); *echo = p.decayMs; *code = echo::Milliseconds; return true;
+    case W::Release:
+        p.releaseMs = pointCurve(kReleaseCurve, v); *echo = p.releaseMs; *code = echo::Milliseconds; return true;
+    case W::FirstSpareLevel: case W::FirstSpareLevel + 1: case W::FirstSpareLevel + 2:
+        p.spareLevels[parameter - W::FirstSpareLevel] = v; *echo = v; *code = echo::Fraction; return true;
+    case W::Sustain: p.sustain = sustainFor(p.model, v); *echo = p.sustain; *code = echo::Fraction; return true;
+    case W::FirstSpareWord: case W::FirstSpareWord + 1: case W::FirstSpareWord + 2: case W::FirstSpareWord + 3:
+        p.spareWords[parameter - W::FirstSpareWord] = word; *echo = float(word); *code = echo::Selection; return true;
+    case W::SpareValue: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
+    case W::Polarity: p.polarity = word; *echo = float(word); *code = echo::Switch; return true;
     default: return false;
     }
 }
@@ -278,7 +283,7 @@ void loadEnvelopeBlock(const uint16_t* data, int wordCount, ParameterRecord* rec
     float echo = 0.0f;
     int code = echo::Decibels;
     p.model = kEnvelopeCurveModel;
-    for (int j = EnvelopeWord::Attack; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
+    for (int j = W::Attack; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
     p.spareValue = 0.0f; // the value model 8's table gives this field
 }
 

@@ -194,7 +194,8 @@ void voiceControlLoad(const uint16_t* data, int wordCount, ParameterRecord* reco
     VoiceControlParams& p = params(record);
     auto word = [data](int j) { return static_cast<int16_t>(data[j + 2]); };
     for (int k = 0; k < 4; ++k)
-        for (int f = 0; f < 3; ++f) p.keyFollow[k][f] = static_cast<float>(word(V::FirstKeyFollow + V::KeyFollowWords * k + f)) * kWord;
+        for (int f = 0; f < 3; ++f)
+            p.keyFollow[k][f] = static_cast<float>(word(V::FirstKeyFollow + V::KeyFollowWords * k + f)) * kWord;
     p.curveSelect = word(V::CurveSelect);
     const float glideInput = static_cast<float>(word(V::Glide)) * kWord;
     for (int i = 0; i < 4; ++i) {
