@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/kernel/CorvexKernel.h"
+#include "engine/modules/ModuleSlots.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/CorvanParameters.h"
 
@@ -24,7 +25,6 @@ constexpr int kDryWetRow = 48;
 constexpr int kFirstRow = 49;
 constexpr int kOutputRow = 69;
 constexpr int kQualityRow = 67;
-constexpr int kDistortionSlot = 14;
 constexpr int kModeWord = 9;
 
 float choice(int c) { return (float(c) + 0.5f) / 6.0f; }
@@ -39,7 +39,7 @@ void chooseEffect(CorvanParameters& table, CorvanKernelProgram& program, Effect 
     table.setParameter(kQualityRow, effect == kDistortionPlain ? 0.0f : 0.75f);
     // The rows reach mode 0 only; the other shapers are set on the block directly.
     const int mode = effect == kDistortionSine ? 3 : (effect == kDistortionExponential ? 5 : 0);
-    program.setParameterWord(1, kDistortionSlot, kModeWord, -1, uint16_t(mode));
+    program.setParameterWord(1, corvex::SlotIndex::Distortion, kModeWord, -1, uint16_t(mode));
 }
 
 // Range 0: the effect; range 1: held voices.

@@ -34,9 +34,6 @@ constexpr DefaultAssignment kDefaultMidiMap[] = {
 };
 
 // Module slots that report to the editor, and the editor ids their values go to (Upper, Lower).
-constexpr int kLfoLampSlot = 23;
-constexpr int kSequencerStepSlot = 24;
-constexpr int kOrbitSlot = 25;
 constexpr int kLfoLampIds[2] = {ParameterIndex::kUpperLfoLamp, ParameterIndex::kLowerLfoLamp};
 constexpr int kSequencerStepIds[2] = {ParameterIndex::kUpperSequencerStep, ParameterIndex::kLowerSequencerStep};
 constexpr uint32_t kSequencerSteps = 32;
@@ -115,10 +112,10 @@ void CorvanAudioFilter::kernelDataReceived(int part, int moduleSlot, int /*write
     const bool hasWord = size >= sizeof first;
     if (hasWord) std::memcpy(&first, payload, sizeof first);
     switch (moduleSlot) {
-    case kLfoLampSlot:
+    case SlotIndex::Lfo:
         if (hasWord) editor->parameterChanged(kLfoLampIds[upperOrLower], static_cast<float>(first) / 16384.0f);
         break;
-    case kSequencerStepSlot:
+    case SlotIndex::Sequencer:
         if (hasWord) {
             // Any step past the last is the last; the cap only keeps the word a valid int.
             const int step = static_cast<int>(std::min<uint32_t>(first, kSequencerSteps));
@@ -126,7 +123,7 @@ void CorvanAudioFilter::kernelDataReceived(int part, int moduleSlot, int /*write
                                      ParameterMapping::stepToValue(step, kSequencerSteps));
         }
         break;
-    case kOrbitSlot:
+    case SlotIndex::Quorbit:
         editor->postGuiMessage(kPointsMessage, makePointRecord(part, payload, size));
         break;
     default:

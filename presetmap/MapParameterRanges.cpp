@@ -1,9 +1,33 @@
 #include "presetmap/MapParameterRanges.h"
 
+#include "instrument/params/ParameterIndex.h"
+
 namespace corvex {
 
+namespace {
+
+// Flags as the map has always stored them: bit 1 is set on every range.
+constexpr int32_t kLayerRange = kRangeFlagLayer | 2;
+constexpr int32_t kGlobalRange = 2;
+
+constexpr int kUpper = 0, kLower = 1;
+// Each layer's first block runs from the LFO rate to the first insert chain's dry/wet.
+constexpr int kFirstLayerRow = ParameterIndex::kLfoRate;
+constexpr int kLastLayerRow = ParameterIndex::insertfx::kDryWet;
+
+ParameterRange range(int first, int last, int32_t flags) {
+    return {static_cast<int16_t>(first), static_cast<int16_t>(last), flags};
+}
+
+} // namespace
+
 const std::vector<ParameterRange>& soundmapParameterRanges() {
-    static const std::vector<ParameterRange> ranges{{0, 48, 3}, {92, 140, 3}, {211, 233, 2}};
+    using ParameterIndex::unfold;
+    static const std::vector<ParameterRange> ranges{
+        range(unfold(kFirstLayerRow, kUpper), unfold(kLastLayerRow, kUpper), kLayerRange),
+        range(unfold(kFirstLayerRow, kLower), unfold(kLastLayerRow, kLower), kLayerRange),
+        range(ParameterIndex::kLfoWave, ParameterIndex::kArpeggioSync, kGlobalRange),
+    };
     return ranges;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/modules/ModuleSlots.h"
 #include "engine/kernel/ModuleWiring.h"
 
 #include "engine/kernel/CorvexProgram.h"
@@ -19,8 +20,6 @@
 namespace corvex {
 
 namespace {
-
-constexpr int kHoldingEnvelopeSlot = 6; // "Env 2" decides when a released voice is over
 
 int slotType(int slot) { return kModuleSlots[static_cast<size_t>(slot)].type; }
 
@@ -130,7 +129,8 @@ int startVoices(VoiceRecord* const* voices, int count, const ModuleManager& m, V
     for (int v = 0; v < count; ++v) {
         VoiceRecord& voice = *voices[v];
         if (voice.state == VoiceRecord::Releasing) {
-            void* env = voice.modules[kHoldingEnvelopeSlot];
+            // "Env 2" decides when a released voice is over.
+            void* env = voice.modules[SlotIndex::Envelope2];
             if (env == nullptr || envelopeFinished(env)) {
                 voice.state = VoiceRecord::Finished;
                 continue;

@@ -6,6 +6,7 @@
 #include "engine/modules/ModulePort.h"
 #include "engine/modules/ModuleTypes.h"
 #include "engine/modules/ParameterRecord.h"
+#include "engine/modules/WordRange.h"
 
 namespace corvex {
 
@@ -82,6 +83,14 @@ struct ModuleOps {
 
 // The per-type operations, indexed by type code (ModuleTypeTable.cpp lists them).
 const ModuleOps& moduleOps(int type);
+
+// The words a type reads as selections, counts or indices, with the values they may hold; none for a
+// type whose every word reads safely whatever it holds.
+WordRanges moduleWordRanges(int type);
+
+// The first of the block's words first..last-1 that lies outside its type's range, or -1. The block's
+// word j is block[j].
+int firstWordOutOfRange(int type, const uint16_t* block, int first, int last);
 
 // Both tables have an entry for every code; codes without the operation share an empty function.
 BlockLoader blockLoaderFor(int type);

@@ -12,12 +12,36 @@ constexpr int kPartSlotCount = 32;   // slots 0..31 live in every part
 constexpr int kFirstGlobalSlot = 32; // slots 32..40 live once in the kernel
 constexpr int kVoiceSlotCount = 20;  // slots 0..19 are built once per voice
 
-// Slots that code names directly.
+// Every slot by name; the part's slots (0..31) as each part holds them, then the kernel's own.
 namespace SlotIndex {
 constexpr int VoiceValueSource = 0;
-constexpr int VoiceControl = 1;
+constexpr int VoiceControl = 1; // the keyboard: pitch, velocity, bend, pressure
+constexpr int Oscillator1 = 2;
+constexpr int Oscillator2 = 3;
+constexpr int HighPassFilter = 4;
+constexpr int LowPassFilter = 5;
+constexpr int Envelope2 = 6; // the amplifier's
+constexpr int Envelope1 = 7;
+constexpr int VoiceOutput = 8;
+constexpr int Mixer = 9;
+// The insert effects: two slots of each type, one per insert chain.
+constexpr int RingModulator = 10;
+constexpr int Chorus = 12;
+constexpr int Distortion = 14;
+constexpr int ParametricEq = 16;
+constexpr int Phaser = 18;
+constexpr int KeyEvents = 20;       // the value source of the layer's first-key events
+constexpr int LfoButton = 21;       // the value source the LFO trigger button sets
+constexpr int SequencerButton = 22; // the value source the sequencer's manual button sets
+constexpr int Lfo = 23;
+constexpr int Sequencer = 24;
+constexpr int Quorbit = 25;
+constexpr int NoiseSource = 26;
 constexpr int VoiceSetup = 27;
 constexpr int ConnectionList = 28;
+constexpr int LfoDelay1 = 29; // the LFO faded in, to the filter and the amplifier
+constexpr int LfoDelay2 = 30; // the LFO faded in, to the oscillators
+constexpr int PartEnd = 31;
 constexpr int Transport = 32;
 constexpr int KeyRange = 33;
 constexpr int Runner = 34;
@@ -49,6 +73,22 @@ constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
     {2, 49, 1, 40, 116, 10}, {2, 49, 2, 40, 156, 10}, {2, 50, 0, -1, -1, 0},   {2, 58, 0, -1, -1, 0},
     {2, 61, 0, 15, 196, 0},
 }};
+
+constexpr bool slotNamesMatchTheTable() {
+    using namespace SlotIndex;
+    auto is = [](int slot, int type, int instance) {
+        return kModuleSlots[static_cast<size_t>(slot)].type == type &&
+               kModuleSlots[static_cast<size_t>(slot)].instance == instance;
+    };
+    return is(Oscillator1, 3, 0) && is(Oscillator2, 3, 1) && is(HighPassFilter, 4, 0) && is(LowPassFilter, 4, 1) &&
+           is(Envelope2, 6, 0) && is(Envelope1, 6, 1) && is(VoiceOutput, 7, 0) && is(Mixer, 9, 0) &&
+           is(RingModulator, 13, 0) && is(Chorus, 24, 0) && is(Distortion, 32, 0) && is(ParametricEq, 34, 0) &&
+           is(Phaser, 38, 0) && is(KeyEvents, 1, 0) && is(LfoButton, 1, 1) && is(SequencerButton, 1, 2) &&
+           is(Lfo, 8, 0) &&
+           is(Sequencer, 41, 0) && is(Quorbit, 42, 0) && is(NoiseSource, 44, 0) && is(VoiceSetup, 45, 0) &&
+           is(LfoDelay1, 59, 0) && is(LfoDelay2, 59, 1) && is(KeyRange, 46, 0) && is(GlobalBlock, 61, 0);
+}
+static_assert(slotNamesMatchTheTable(), "a slot's name and the table's entry agree");
 
 struct ParameterRecord;
 

@@ -64,10 +64,42 @@ constexpr std::array<ModuleOps, kModuleTypeCount> kModuleOps = [] {
 
 const ModuleOps kNoOps{};
 
+constexpr std::array<WordRanges, kModuleTypeCount> kWordRanges = [] {
+    std::array<WordRanges, kModuleTypeCount> r{};
+    r[ModuleType::Oscillator] = wordRangesOf(kOscillatorWordRanges);
+    r[ModuleType::VoiceFilter] = wordRangesOf(kVoiceFilterWordRanges);
+    r[ModuleType::Lfo] = wordRangesOf(kLfoWordRanges);
+    r[ModuleType::Distortion] = wordRangesOf(kDistortionWordRanges);
+    r[ModuleType::InsertPhaser] = wordRangesOf(kPhaserInsertWordRanges);
+    r[ModuleType::MasterPhaser] = wordRangesOf(kPhaserMasterWordRanges);
+    r[ModuleType::StepSequencer] = wordRangesOf(kStepSequencerWordRanges);
+    r[ModuleType::Quorbit] = wordRangesOf(kQuorbitWordRanges);
+    r[ModuleType::NoiseSource] = wordRangesOf(kNoiseSourceWordRanges);
+    r[ModuleType::KeyRange] = wordRangesOf(kKeyRangeWordRanges);
+    r[ModuleType::GlobalBlock] = wordRangesOf(kGlobalBlockWordRanges);
+    return r;
+}();
+
 } // namespace
 
 const ModuleOps& moduleOps(int type) {
     return (type >= 0 && type < kModuleTypeCount) ? kModuleOps[static_cast<size_t>(type)] : kNoOps;
+}
+
+WordRanges moduleWordRanges(int type) {
+    return (type >= 0 && type < kModuleTypeCount) ? kWordRanges[static_cast<size_t>(type)] : WordRanges{};
+}
+
+int firstWordOutOfRange(int type, const uint16_t* block, int first, int last) {
+    const WordRanges r = moduleWordRanges(type);
+    int found = -1;
+    for (int i = 0; i < r.count; ++i) {
+        const WordRange& range = r.ranges[i];
+        if (range.word < first || range.word >= last || (found >= 0 && range.word > found)) continue;
+        const int16_t value = static_cast<int16_t>(block[range.word]);
+        if (value < range.low || value > range.high) found = range.word;
+    }
+    return found;
 }
 
 } // namespace corvex

@@ -4,14 +4,17 @@
 #include <cstddef>
 
 #include "engine/kernel/SoftwareKernel.h"
+#include "engine/modules/types/GraphRunner.h"
+#include "engine/modules/types/KeyRangeMixer.h"
 
 namespace corvex {
 
 namespace {
-constexpr int kLayerLevelWords[2] = {7, 11};
-constexpr int kVolumeWord = 28;
-constexpr int kKeyRangeGroupAt = 7;
-constexpr int kKeyRangeGroupWords = 10;
+constexpr int kLayerLevelWords[2] = {GraphRunnerWord::FirstPair,
+                                     GraphRunnerWord::FirstPair + GraphRunnerWord::PairWords};
+constexpr int kVolumeWord = GraphRunnerWord::Volume;
+constexpr int kKeyRangeGroupAt = KeyRangeWord::FirstPart;
+constexpr int kKeyRangeGroupWords = KeyRangeWord::PartWords;
 } // namespace
 
 // A range with no key in 0..127 (a split at key 0 leaves the lower layer none) is stored as low 1,
@@ -22,8 +25,8 @@ void MultiSettings::setPartKeys(int part, int low, int high) {
     high = std::min(high, 127);
     const bool empty = low > high;
     uint16_t* group = image_.globalBlock(SlotIndex::KeyRange) + kKeyRangeGroupAt + kKeyRangeGroupWords * (part - 1);
-    group[8] = static_cast<uint16_t>(empty ? 1 : low);
-    group[9] = static_cast<uint16_t>(empty ? 0 : high);
+    group[KeyRangeWord::LowestKey] = static_cast<uint16_t>(empty ? 1 : low);
+    group[KeyRangeWord::HighestKey] = static_cast<uint16_t>(empty ? 0 : high);
 }
 
 // The layers are silenced while their key ranges change, and those the mode plays are let in again.

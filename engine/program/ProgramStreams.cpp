@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "engine/modules/ModuleFramework.h"
 #include "engine/modules/ModuleSlots.h"
 #include "engine/modules/ModuleTypes.h"
 #include "engine/program/ModuleBlocks.h"
@@ -125,8 +126,30 @@ bool ProgramStreams::readBlock(int slot, int type, int length, WordInputStream& 
                      block[kEffectInnerAt + 1] >> 8);
         return false;
     }
+    if (!wordsInRange(slot, block, kept)) return false;
     parsed.sentSlots.push_back(slot);
     return true;
+}
+
+// A word the module reads as a selection, count or index that holds a value no writer of ours gives
+// refuses the whole stream: the module would play it only by falling back on a guess. Only the words the
+// stream brought are looked at; the others were taken before.
+bool ProgramStreams::wordsInRange(int slot, const uint16_t* block, int kept) {
+    const ModuleSlot& s = kModuleSlots[static_cast<size_t>(slot)];
+    if (s.type != ModuleType::EffectSlot) {
+        const int bad = firstWordOutOfRange(s.type, block, 3, kept);
+        if (bad < 0) return true;
+        std::fprintf(stderr, "Kernel program : slot %d (module type %d) cannot take %d at word %d\n", slot, s.type,
+                     static_cast<int16_t>(block[bad]), bad);
+        return false;
+    }
+    const uint16_t* inner = block + kEffectInnerAt;
+    const int innerType = inner[1] >> 8;
+    const int bad = firstWordOutOfRange(innerType, inner, 3, std::min<int>(inner[2], kept - kEffectInnerAt));
+    if (bad < 0) return true;
+    std::fprintf(stderr, "Kernel program : effect slot %d (module type %d) cannot take %d at word %d\n",
+                 slot - SlotIndex::FirstEffect + 1, innerType, static_cast<int16_t>(inner[bad]), bad);
+    return false;
 }
 
 } // namespace corvex

@@ -36,6 +36,7 @@ private:
     void writeConnectionList(int section, WordOutputStream& out) const;
     bool readConnectionList(int length, WordInputStream& in, ParsedStream& parsed) const;
     bool readBlock(int slot, int type, int length, WordInputStream& in, ParsedStream& parsed) const;
+    static bool wordsInRange(int slot, const uint16_t* block, int kept);
 
     const ProgramImage& image_;
     const PartConnections& connections_;

@@ -1,6 +1,9 @@
 // Rows whose mappers set connection amounts or switch connections.
 #include <memory>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/Oscillator.h"
+#include "engine/modules/types/VoiceFilter.h"
 #include "instrument/params/ConnectionMappers.h"
 #include "instrument/params/CorvanParameters.h"
 #include "instrument/params/ParameterIndex.h"
@@ -10,6 +13,9 @@ namespace corvex {
 
 namespace {
 
+namespace S = SlotIndex;
+constexpr int kCutoff = VoiceFilterInput::Cutoff;
+
 struct AmountRow {
     int upperIndex;
     const char* name;
@@ -18,16 +24,13 @@ struct AmountRow {
 };
 
 constexpr AmountRow kAmountRows[] = {
-    {9, "OscCMod", "Oscillator cross-modulation", {3, 0, 0, 2, 0}},
-    {17, "LfoFilt", "Filter LFO modulation amount", {29, 0, 0, 5, 1}},
-    {18, "FiltKF", "Filter Keyboard Follow Amount", {1, 0, 0, 5, 1}},
-    {19, "VcaEnv", "VCA envelope 2 modulation amount", {6, 0, 0, 8, 4}},
-    {20, "VcaLfo", "VCA LFO modulation amount", {29, 0, 0, 8, 2}},
+    {9, "OscCMod", "Oscillator cross-modulation", {S::Oscillator2, 0, 0, S::Oscillator1, OscillatorInput::Pitch}},
+    {17, "LfoFilt", "Filter LFO modulation amount", {S::LfoDelay1, 0, 0, S::LowPassFilter, kCutoff}},
+    {18, "FiltKF", "Filter Keyboard Follow Amount", {S::VoiceControl, 0, 0, S::LowPassFilter, kCutoff}},
+    {19, "VcaEnv", "VCA envelope 2 modulation amount", {S::Envelope2, 0, 0, S::VoiceOutput, 4}},
+    {20, "VcaLfo", "VCA LFO modulation amount", {S::LfoDelay1, 0, 0, S::VoiceOutput, 2}},
 };
 
-constexpr int kLfoSlot = 29;
-constexpr int kEnvelope1Slot = 7;
-constexpr int kEnvelope2Slot = 6;
 
 } // namespace
 
@@ -49,9 +52,9 @@ void addConnectionRows(CorvanParameters& table, int layer) {
                                filterAmount));
 
     auto lfoAmount = std::make_shared<ParameterMapperOscModAmount>(layerKey(layer, "OscLfoM"), "VCO LFO Mod", program,
-                                                                   part, kLfoSlot, 0);
+                                                                   part, S::LfoDelay1, 0);
     auto envelopeAmount = std::make_shared<ParameterMapperOscModAmount>(layerKey(layer, "OscEnvM"), "VCO Env1 Mod",
-                                                                        program, part, kEnvelope1Slot, 0);
+                                                                        program, part, S::Envelope1, 0);
     table.placeLayerMapper(6, layer, lfoAmount);
     table.placeLayerMapper(7, layer, envelopeAmount);
     table.placeLayerMapper(216, layer,
@@ -60,10 +63,10 @@ void addConnectionRows(CorvanParameters& table, int layer) {
 
     table.placeLayerMapper(218, layer,
                            std::make_shared<KeyFollow2EnvMapper>(layerKey(layer, "Env1KF"), "Envelope 1 keyboard follow",
-                                                                 program, part, kEnvelope1Slot));
+                                                                 program, part, S::Envelope1));
     table.placeLayerMapper(220, layer,
                            std::make_shared<KeyFollow2EnvMapper>(layerKey(layer, "Env2KF"), "Envelope 2 keyboard follow",
-                                                                 program, part, kEnvelope2Slot));
+                                                                 program, part, S::Envelope2));
 }
 
 } // namespace corvex

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/modules/types/Oscillator.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/CorvanParameters.h"
 #include "instrument/params/ParameterIndex.h"
@@ -120,7 +121,8 @@ ParameterMapperOscModAmount::ParameterMapperOscModAmount(std::string key, std::s
                                                          CorvanKernelProgram& program, int part, int sourceSlot,
                                                          int sourcePort)
     : ParameterMapper(std::move(key), std::move(longName), true), program_(program), part_(part),
-      toOscillator1_{sourceSlot, sourcePort, 0, 2, 0}, toOscillator2_{sourceSlot, sourcePort, 0, 3, 0} {}
+      toOscillator1_{sourceSlot, sourcePort, 0, SlotIndex::Oscillator1, OscillatorInput::Pitch},
+      toOscillator2_{sourceSlot, sourcePort, 0, SlotIndex::Oscillator2, OscillatorInput::Pitch} {}
 
 void ParameterMapperOscModAmount::setValue(int, float value) {
     if (!std::isfinite(value)) return;

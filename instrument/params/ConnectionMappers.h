@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/VoiceFilter.h"
 #include "instrument/params/ParameterMapper.h"
 
 namespace corvex {
@@ -37,8 +39,10 @@ private:
 // The filter's envelope amount: one knob for whichever envelope currently drives the filter.
 class ParameterMapper2ConnectionAmount : public ParameterMapper {
 public:
-    static constexpr ConnectionRoute kEnvelope1Route{7, 0, 0, 5, 1};
-    static constexpr ConnectionRoute kEnvelope2Route{6, 0, 0, 5, 1};
+    static constexpr ConnectionRoute kEnvelope1Route{SlotIndex::Envelope1, 0, 0, SlotIndex::LowPassFilter,
+                                                     VoiceFilterInput::Cutoff};
+    static constexpr ConnectionRoute kEnvelope2Route{SlotIndex::Envelope2, 0, 0, SlotIndex::LowPassFilter,
+                                                     VoiceFilterInput::Cutoff};
 
     ParameterMapper2ConnectionAmount(std::string key, std::string longName, CorvanKernelProgram& program, int part);
 

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "engine/modules/types/Lfo.h"
+#include "engine/modules/types/Oscillator.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/ParameterMapping.h"
 
@@ -10,7 +12,8 @@ namespace corvex {
 namespace {
 
 // Oscillator 1: a triangle is its own word; Rectangle and Square share the pulse word.
-constexpr int kVco1WaveWords[] = {3, 0, 1, 1};
+constexpr int kVco1WaveWords[] = {OscillatorWave::Triangle, OscillatorWave::Sawtooth, OscillatorWave::Pulse,
+                                  OscillatorWave::Pulse};
 constexpr const char* kVco1WaveNames[] = {"Triangle", "Saw", "Rectangle", "Square"};
 constexpr int kVco1Triangle = 0, kVco1Saw = 1, kVco1Rectangle = 2, kVco1Square = 3;
 
@@ -19,10 +22,11 @@ constexpr int kVco1RangeWords[] = {-1, 0, 1, 2};
 constexpr const char* kVco1RangeNames[] = {"16'", "8'", "4'", "2'"};
 
 // Oscillator 2's last step plays the noise source through its pass-through input.
-constexpr int kVco2WaveWords[] = {2, 0, 1, 5};
+constexpr int kVco2WaveWords[] = {OscillatorWave::Sine, OscillatorWave::Sawtooth, OscillatorWave::Pulse,
+                                  OscillatorWave::PassThrough};
 constexpr const char* kVco2WaveNames[] = {"Sine", "Saw", "Rectangle", "Noise"};
 
-constexpr int kLfoWaveWords[] = {2, 0, 1, 5};
+constexpr int kLfoWaveWords[] = {LfoWave::Sine, LfoWave::FallingSaw, LfoWave::Square, LfoWave::SampleAndHold};
 constexpr const char* kLfoWaveNames[] = {"Sine", "Saw", "Square", "Noise"};
 
 constexpr int kSyncSteps = 2;

@@ -1,6 +1,9 @@
 // Global rows of the bender and LFO section, which act on both layers at once.
 #include <memory>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/Oscillator.h"
+#include "engine/modules/types/VoiceFilter.h"
 #include "instrument/params/CorvanParameters.h"
 #include "instrument/params/DoubleConnectionMappers.h"
 #include "instrument/params/ParameterRows.h"
@@ -9,16 +12,18 @@ namespace corvex {
 
 namespace {
 
-constexpr int kOscillator1Slot = 2;
-constexpr int kOscillator2Slot = 3;
+constexpr int kOscillator1Slot = SlotIndex::Oscillator1;
+constexpr int kOscillator2Slot = SlotIndex::Oscillator2;
+constexpr int kKeyboard = SlotIndex::VoiceControl, kBend = 5;
+constexpr int kLfo = SlotIndex::LfoDelay2;
 
 // Sources and their routes (all of kind 0).
-constexpr ConnectionRoute kBendToOscillator1{1, 5, 0, kOscillator1Slot, 0};
-constexpr ConnectionRoute kBendToOscillator2{1, 5, 0, kOscillator2Slot, 0};
-constexpr ConnectionRoute kBendToFilter{1, 5, 0, 5, 1};
-constexpr ConnectionRoute kLfoToOscillator1{30, 0, 0, kOscillator1Slot, 0};
-constexpr ConnectionRoute kLfoToOscillator2{30, 0, 0, kOscillator2Slot, 0};
-constexpr ConnectionRoute kLfoToFilter{30, 0, 0, 5, 1};
+constexpr ConnectionRoute kBendToOscillator1{kKeyboard, kBend, 0, kOscillator1Slot, OscillatorInput::Pitch};
+constexpr ConnectionRoute kBendToOscillator2{kKeyboard, kBend, 0, kOscillator2Slot, OscillatorInput::Pitch};
+constexpr ConnectionRoute kBendToFilter{kKeyboard, kBend, 0, SlotIndex::LowPassFilter, VoiceFilterInput::Cutoff};
+constexpr ConnectionRoute kLfoToOscillator1{kLfo, 0, 0, kOscillator1Slot, OscillatorInput::Pitch};
+constexpr ConnectionRoute kLfoToOscillator2{kLfo, 0, 0, kOscillator2Slot, OscillatorInput::Pitch};
+constexpr ConnectionRoute kLfoToFilter{kLfo, 0, 0, SlotIndex::LowPassFilter, VoiceFilterInput::Cutoff};
 
 constexpr uint16_t kBendSecondValue = 160;
 constexpr uint16_t kLfoPitchSecondValue = 114;

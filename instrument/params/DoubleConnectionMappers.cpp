@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/VoiceFilter.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/ParameterMapping.h"
 #include "instrument/params/RoutingMappers.h"
@@ -13,10 +15,10 @@ namespace {
 constexpr float kWordScale = 16384.0f;
 constexpr int kUpperPart = 1;
 constexpr int kLowerPart = 2;
-constexpr int kKeyboardSlot = 1;
+constexpr int kKeyboardSlot = SlotIndex::VoiceControl;
 constexpr int kBendPort = 5;
-constexpr int kFilterSlot = 5;
-constexpr int kCutoffPort = 1;
+constexpr int kFilterSlot = SlotIndex::LowPassFilter;
+constexpr int kCutoffPort = VoiceFilterInput::Cutoff;
 
 // The Upper part always sounds; the Lower one only when the keyboard plays both layers.
 int lastPartPlayed(const CorvanKernelProgram& program) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/ValueSource.h"
 #include "instrument/params/ConnectionMappers.h"
 #include "instrument/params/ParameterMapper.h"
 
@@ -100,8 +102,8 @@ public:
 // Retriggers the LFO of both layers, whatever the keyboard plays.
 class ParameterMapperLFOButton : public ParameterMapper {
 public:
-    static constexpr int kSlot = 21;
-    static constexpr int kWord = 5;
+    static constexpr int kSlot = SlotIndex::LfoButton;
+    static constexpr int kWord = ValueSourceWord::Value;
 
     ParameterMapperLFOButton(std::string key, std::string longName, CorvanKernelProgram& program);
 

@@ -1,6 +1,8 @@
 // The distortion's rows of an effect chain.
 #include "instrument/params/EffectLineMappers.h"
 
+#include "engine/modules/types/Distortion.h"
+
 #include <iterator>
 
 namespace corvex {
@@ -8,19 +10,20 @@ namespace corvex {
 namespace {
 
 using namespace EffectRows;
+namespace W = DistortionWord;
 
 constexpr EffectRow kRows[] = {
-    word(48, "Distortion Dry/Wet", 14, kDiscrete),
-    word(49, "Distortion Drive", 8, kDiscrete),
-    amount(50, "Distortion Drive Modulation Amount", 2),
-    word(51, "Distortion Feedback", 7, kDiscrete),
-    amount(52, "Distortion Feedback Modulation Amount", 3),
-    word(53, "Distortion Symetry", 15, kDiscrete),
-    stepped(67, "Distortion Quality", 12, 2, kDiscrete),
-    word(69, "Distortion Output", 17, kContinuous),
-    source(280, "Distortion Drive Modulation Source", 2, 50),
-    source(281, "Distortion Feedback Modulation Source", 3, 52),
-    stepped(332, "Distortion Bypass", 18, 2, kContinuous),
+    word(48, "Distortion Dry/Wet", W::Mix, kDiscrete),
+    word(49, "Distortion Drive", W::Drive, kDiscrete),
+    amount(50, "Distortion Drive Modulation Amount", DistortionInput::Drive),
+    word(51, "Distortion Feedback", W::Feedback, kDiscrete),
+    amount(52, "Distortion Feedback Modulation Amount", DistortionInput::Feedback),
+    word(53, "Distortion Symetry", W::Symmetry, kDiscrete),
+    stepped(67, "Distortion Quality", W::Quality, 2, kDiscrete),
+    word(69, "Distortion Output", W::Output, kContinuous),
+    source(280, "Distortion Drive Modulation Source", DistortionInput::Drive, 50),
+    source(281, "Distortion Feedback Modulation Source", DistortionInput::Feedback, 52),
+    stepped(332, "Distortion Bypass", W::Bypass, 2, kContinuous),
 };
 
 } // namespace

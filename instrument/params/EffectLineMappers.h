@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/RingModulator.h"
 #include "instrument/params/ParameterIndex.h"
 #include "instrument/params/ParameterMapper.h"
 
@@ -136,7 +138,7 @@ private:
 
 class EffectChorusFlangerMapper : public EffectLineMapper {
 public:
-    static constexpr int kModuleSlots[2] = {12, 13};
+    static constexpr int kModuleSlots[2] = {SlotIndex::Chorus, SlotIndex::Chorus + 1};
     EffectChorusFlangerMapper(ParameterMapping& table, CorvanKernelProgram& program, int layer, int chain);
     // The type row counts stages.
     std::string getText(int index, float value) const override;
@@ -144,19 +146,19 @@ public:
 
 class EffectDistoMapper : public EffectLineMapper {
 public:
-    static constexpr int kModuleSlots[2] = {14, 15};
+    static constexpr int kModuleSlots[2] = {SlotIndex::Distortion, SlotIndex::Distortion + 1};
     EffectDistoMapper(ParameterMapping& table, CorvanKernelProgram& program, int layer, int chain);
 };
 
 class EffectParamEQMapper : public EffectLineMapper {
 public:
-    static constexpr int kModuleSlots[2] = {16, 17};
+    static constexpr int kModuleSlots[2] = {SlotIndex::ParametricEq, SlotIndex::ParametricEq + 1};
     EffectParamEQMapper(ParameterMapping& table, CorvanKernelProgram& program, int layer, int chain);
 };
 
 class EffectPhaserMapper : public EffectLineMapper {
 public:
-    static constexpr int kModuleSlots[2] = {18, 19};
+    static constexpr int kModuleSlots[2] = {SlotIndex::Phaser, SlotIndex::Phaser + 1};
     EffectPhaserMapper(ParameterMapping& table, CorvanKernelProgram& program, int layer, int chain);
 };
 
@@ -164,8 +166,9 @@ public:
 // too, from the output of slot 0, and that connection goes with it when it leaves.
 class EffectRingModMapper : public EffectLineMapper {
 public:
-    static constexpr int kModuleSlots[2] = {10, 11};
-    static constexpr int kFeedSlot = 0, kFeedPort = 0, kFeedInput = 0;
+    static constexpr int kModuleSlots[2] = {SlotIndex::RingModulator, SlotIndex::RingModulator + 1};
+    static constexpr int kFeedSlot = SlotIndex::VoiceValueSource, kFeedPort = 0,
+                         kFeedInput = RingModulatorInput::Unread;
     EffectRingModMapper(ParameterMapping& table, CorvanKernelProgram& program, int layer, int chain);
     void onSelected() override;
     void onDeselected() override;

@@ -1,6 +1,7 @@
 // The ring modulator's rows of an effect chain, and the extra input it needs while it is chosen.
 #include "instrument/params/EffectLineMappers.h"
 
+
 #include <iterator>
 
 #include "engine/program/CorvanKernelProgram.h"
@@ -10,19 +11,21 @@ namespace corvex {
 namespace {
 
 using namespace EffectRows;
+namespace W = RingModulatorWord;
+namespace In = RingModulatorInput;
 
 constexpr EffectRow kRows[] = {
-    word(48, "RingMod Dry/Wet", 15, kDiscrete),
-    word(49, "Ring Mod freq", 7, kContinuous),
-    amount(50, "Ring Mod Mod freq Modulation Amount", 3),
-    word(51, "Ring Mod amount", 8, kDiscrete),
-    amount(52, "Ring Mod Mod amount Modulation Amount", 4),
-    word(53, "Ring Mod Attack", 10, kDiscrete),
-    word(55, "Ring Mod Decay", 12, kDiscrete),
-    word(69, "Ring Mod Output", 16, kContinuous),
-    source(320, "Ring Mod Mod freq Modulation Source", 3, 50),
-    source(321, "Ring Mod Mod amount Modulation Source", 4, 52),
-    stepped(343, "", 17, 2, kContinuous),
+    word(48, "RingMod Dry/Wet", W::Mix, kDiscrete),
+    word(49, "Ring Mod freq", W::Frequency, kContinuous),
+    amount(50, "Ring Mod Mod freq Modulation Amount", In::Frequency),
+    word(51, "Ring Mod amount", W::Offset, kDiscrete),
+    amount(52, "Ring Mod Mod amount Modulation Amount", In::Offset),
+    word(53, "Ring Mod Attack", W::Attack, kDiscrete),
+    word(55, "Ring Mod Decay", W::Decay, kDiscrete),
+    word(69, "Ring Mod Output", W::Output, kContinuous),
+    source(320, "Ring Mod Mod freq Modulation Source", In::Frequency, 50),
+    source(321, "Ring Mod Mod amount Modulation Source", In::Offset, 52),
+    stepped(343, "", W::Bypass, 2, kContinuous),
 };
 
 constexpr int kKind = 0;

@@ -5,6 +5,10 @@
 #include <iterator>
 
 #include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/ChorusFlanger.h"
+#include "engine/modules/types/Delay.h"
+#include "engine/modules/types/PhaserMaster.h"
+#include "engine/modules/types/Reverb.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "engine/program/ModuleBlocks.h"
 #include "instrument/params/ParameterMapping.h"
@@ -23,59 +27,59 @@ constexpr float kMeaningChanged = -1.0f;
 constexpr int kFirstBlockOffset = 11, kThirdBlockOffset = 15;
 
 constexpr FxParameter kChorusRows[] = {
-    {189, "Chorus Dry/Wet", {17, kNoParameter}, 0, true, true},
-    {190, "Chorus Depth", {10, kNoParameter}, 0, true, true},
-    {191, "Chorus Rate", {9, kNoParameter}, 0, false, true},
-    {192, "Chorus Delay Time", {8, kNoParameter}, 0, false, true},
-    {193, "Chorus Feedback", {12, kNoParameter}, 0, true, true},
-    {194, "Chorus Spread", {13, kNoParameter}, 0, true, true},
-    {199, "Chorus Output", {18, kNoParameter}, 0, false, true},
-    {986, "Chorus Bypass", {19, kNoParameter}, 2, false, true},
-    {987, "Chorus Midi Sync", {16, kNoParameter}, 2, false, true},
+    {189, "Chorus Dry/Wet", {ChorusFlangerWord::Mix, kNoParameter}, 0, true, true},
+    {190, "Chorus Depth", {ChorusFlangerWord::Depth, kNoParameter}, 0, true, true},
+    {191, "Chorus Rate", {ChorusFlangerWord::Rate, kNoParameter}, 0, false, true},
+    {192, "Chorus Delay Time", {ChorusFlangerWord::Delay, kNoParameter}, 0, false, true},
+    {193, "Chorus Feedback", {ChorusFlangerWord::Feedback, kNoParameter}, 0, true, true},
+    {194, "Chorus Spread", {ChorusFlangerWord::Spread, kNoParameter}, 0, true, true},
+    {199, "Chorus Output", {ChorusFlangerWord::Output, kNoParameter}, 0, false, true},
+    {986, "Chorus Bypass", {ChorusFlangerWord::Bypass, kNoParameter}, 2, false, true},
+    {987, "Chorus Midi Sync", {ChorusFlangerWord::Sync, kNoParameter}, 2, false, true},
 };
 
 // "Don1", "Don2" and "Ddisp" have no kernel parameter: their values live in the table's cache only.
 constexpr FxParameter kDelayRows[] = {
-    {189, "Delay Dry/Wet", {17, kNoParameter}, 0, true, true},
-    {190, "Delay Time 1", {7, kNoParameter}, 0, false, true},
-    {191, "Delay Feedback 1", {9, kNoParameter}, 0, true, true},
-    {192, "Delay Cross Feedback 1", {11, kNoParameter}, 0, true, true},
-    {193, "Delay Time 2", {8, kNoParameter}, 0, false, true},
-    {194, "Delay Feedback 2", {10, kNoParameter}, 0, true, true},
-    {195, "Delay Cross Feedback 2", {12, kNoParameter}, 0, true, true},
-    {196, "Delay Damping", {14, kNoParameter}, 0, false, true},
+    {189, "Delay Dry/Wet", {DelayWord::Mix, kNoParameter}, 0, true, true},
+    {190, "Delay Time 1", {DelayWord::Time1, kNoParameter}, 0, false, true},
+    {191, "Delay Feedback 1", {DelayWord::Feedback1, kNoParameter}, 0, true, true},
+    {192, "Delay Cross Feedback 1", {DelayWord::Cross1, kNoParameter}, 0, true, true},
+    {193, "Delay Time 2", {DelayWord::Time2, kNoParameter}, 0, false, true},
+    {194, "Delay Feedback 2", {DelayWord::Feedback2, kNoParameter}, 0, true, true},
+    {195, "Delay Cross Feedback 2", {DelayWord::Cross2, kNoParameter}, 0, true, true},
+    {196, "Delay Damping", {DelayWord::Damping, kNoParameter}, 0, false, true},
     {197, "Delay ?? ", {kNoParameter, kNoParameter}, 0, true, false},
-    {199, "Delay Output", {19, kNoParameter}, 0, false, true},
-    {980, "Delay Bypass", {20, kNoParameter}, 2, false, true},
-    {983, "Delay Sync", {18, kNoParameter}, 2, false, true},
-    {984, "", {16, kNoParameter}, 2, true, true},
+    {199, "Delay Output", {DelayWord::Output, kNoParameter}, 0, false, true},
+    {980, "Delay Bypass", {DelayWord::Bypass, kNoParameter}, 2, false, true},
+    {983, "Delay Sync", {DelayWord::Sync, kNoParameter}, 2, false, true},
+    {984, "", {DelayWord::Link, kNoParameter}, 2, true, true},
 };
 
 // Size and high damping drive both channels' parameters with one word; the first channel's is read back.
 constexpr FxParameter kReverbRows[] = {
-    {189, "Reverb Dry/Wet", {13, kNoParameter}, 0, true, true},
-    {190, "Reverb Size", {7, 8}, 0, true, true},
-    {191, "Reverb High Damping", {9, 10}, 0, false, true},
-    {192, "Reverb Pre-Delay", {12, kNoParameter}, 0, false, true},
-    {193, "Reverb Low Damping", {11, kNoParameter}, 0, false, true},
-    {199, "Reverb Output", {15, kNoParameter}, 0, false, true},
-    {993, "Reverb Bypass", {16, kNoParameter}, 2, false, true},
+    {189, "Reverb Dry/Wet", {ReverbWord::Mix, kNoParameter}, 0, true, true},
+    {190, "Reverb Size", {ReverbWord::Size, ReverbWord::SizeCompanion}, 0, true, true},
+    {191, "Reverb High Damping", {ReverbWord::HighDamping, ReverbWord::HighDampingCompanion}, 0, false, true},
+    {192, "Reverb Pre-Delay", {ReverbWord::PreDelay, kNoParameter}, 0, false, true},
+    {193, "Reverb Low Damping", {ReverbWord::LowDamping, kNoParameter}, 0, false, true},
+    {199, "Reverb Output", {ReverbWord::Output, kNoParameter}, 0, false, true},
+    {993, "Reverb Bypass", {ReverbWord::Bypass, kNoParameter}, 2, false, true},
 };
 
 constexpr FxParameter kPhaserRows[] = {
-    {189, "Phaser Dry/Wet", {25, kNoParameter}, 0, true, true},
-    {190, "Phaser Rate 1", {12, kNoParameter}, 0, false, true},
-    {191, "Phaser Depth 1", {10, kNoParameter}, 0, true, true},
-    {192, "Phaser Feedback 1", {8, kNoParameter}, 0, true, true},
-    {193, "Phaser Rate 2", {17, kNoParameter}, 0, false, true},
-    {194, "Phaser Depth 2", {15, kNoParameter}, 0, true, true},
-    {195, "Phaser Feedback 2", {13, kNoParameter}, 0, true, true},
-    {199, "Phaser Output", {28, kNoParameter}, 0, false, true},
-    {988, "Phaser ", {29, kNoParameter}, 2, false, true}, // bypass
-    {989, "Phaser ", {11, kNoParameter}, 4, false, true}, // shape 1
-    {990, "Phaser ", {16, kNoParameter}, 4, false, true}, // shape 2
-    {991, "Phaser Link", {22, kNoParameter}, 2, false, true},
-    {992, "Phaser Midi Sync", {20, kNoParameter}, 2, false, true},
+    {189, "Phaser Dry/Wet", {PhaserMasterWord::Mix, kNoParameter}, 0, true, true},
+    {190, "Phaser Rate 1", {PhaserMasterWord::Rate1, kNoParameter}, 0, false, true},
+    {191, "Phaser Depth 1", {PhaserMasterWord::Depth1, kNoParameter}, 0, true, true},
+    {192, "Phaser Feedback 1", {PhaserMasterWord::Feedback1, kNoParameter}, 0, true, true},
+    {193, "Phaser Rate 2", {PhaserMasterWord::Rate2, kNoParameter}, 0, false, true},
+    {194, "Phaser Depth 2", {PhaserMasterWord::Depth2, kNoParameter}, 0, true, true},
+    {195, "Phaser Feedback 2", {PhaserMasterWord::Feedback2, kNoParameter}, 0, true, true},
+    {199, "Phaser Output", {PhaserMasterWord::Level, kNoParameter}, 0, false, true},
+    {988, "Phaser ", {PhaserMasterWord::Bypass, kNoParameter}, 2, false, true}, // bypass
+    {989, "Phaser ", {PhaserMasterWord::Wave1, kNoParameter}, 4, false, true}, // shape 1
+    {990, "Phaser ", {PhaserMasterWord::Wave2, kNoParameter}, 4, false, true}, // shape 2
+    {991, "Phaser Link", {PhaserMasterWord::Link, kNoParameter}, 2, false, true},
+    {992, "Phaser Midi Sync", {PhaserMasterWord::TempoSync, kNoParameter}, 2, false, true},
 };
 
 // A parameter's word must lie in the hosted block past its four header words: the slot's own words

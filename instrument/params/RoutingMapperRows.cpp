@@ -5,6 +5,10 @@
 
 #include "instrument/params/CorvanParameters.h"
 #include "instrument/params/ParameterIndex.h"
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/Oscillator.h"
+#include "engine/modules/types/Quorbit.h"
+#include "engine/modules/types/VoiceFilter.h"
 #include "instrument/params/ParameterRows.h"
 #include "instrument/params/RoutingMappers.h"
 
@@ -22,14 +26,14 @@ struct DestinationChoice {
 };
 constexpr DestinationChoice kDestinations[] = {
     {-1, -1, 0, 0},     // none
-    {2, 0, 114, 127},   // oscillator 1 pitch
-    {3, 0, 114, 127},   // oscillator 2 pitch
-    {2, 2, 1, 15},      // oscillator 1 pulse width
-    {3, 2, 1, 15},      // oscillator 2 pulse width
-    {4, 1, 147, 159},   // high-pass cutoff
-    {5, 1, 147, 159},   // low-pass cutoff
-    {5, 2, 0, 0},       // low-pass input 2
-    {8, 2, 1, 15},      // amplifier
+    {SlotIndex::Oscillator1, OscillatorInput::Pitch, 114, 127},
+    {SlotIndex::Oscillator2, OscillatorInput::Pitch, 114, 127},
+    {SlotIndex::Oscillator1, OscillatorInput::PulseWidth, 1, 15},
+    {SlotIndex::Oscillator2, OscillatorInput::PulseWidth, 1, 15},
+    {SlotIndex::HighPassFilter, VoiceFilterInput::Cutoff, 147, 159},
+    {SlotIndex::LowPassFilter, VoiceFilterInput::Cutoff, 147, 159},
+    {SlotIndex::LowPassFilter, VoiceFilterInput::Resonance, 0, 0},
+    {SlotIndex::VoiceOutput, 2, 1, 15}, // amplifier
 };
 
 std::vector<Router::Destination> destinations(bool keyboard) {
@@ -48,10 +52,10 @@ struct RouterFamily {
     bool keyboard;
 };
 constexpr RouterFamily kRouterFamilies[] = {
-    {"QXRot", "X Axis Mod", {25, 4}, 444, 33, false},
-    {"QYRot", "Y Axis Mod", {25, 5}, 447, 36, false},
-    {"KeybV", "Keyb Velo", {1, 4}, 590, 593, true},
-    {"KeybA", "Keyb Aftertouch", {1, 6}, 600, 603, true},
+    {"QXRot", "X Axis Mod", {SlotIndex::Quorbit, QuorbitOutput::RotatedX}, 444, 33, false},
+    {"QYRot", "Y Axis Mod", {SlotIndex::Quorbit, QuorbitOutput::RotatedY}, 447, 36, false},
+    {"KeybV", "Keyb Velo", {SlotIndex::VoiceControl, 4}, 590, 593, true},
+    {"KeybA", "Keyb Aftertouch", {SlotIndex::VoiceControl, 6}, 600, 603, true},
 };
 
 } // namespace

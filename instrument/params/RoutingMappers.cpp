@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/Oscillator.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/CorvanParameters.h"
 #include "instrument/params/ParameterIndex.h"
@@ -24,13 +26,13 @@ struct PwmSource {
     int slot, port;
     uint16_t second;
 };
-constexpr PwmSource kPwmEnvelope{7, 0, 0};
-constexpr PwmSource kPwmLfo{29, 0, 1};
+constexpr PwmSource kPwmEnvelope{SlotIndex::Envelope1, 0, 0};
+constexpr PwmSource kPwmLfo{SlotIndex::LfoDelay1, 0, 1};
 constexpr int kPwmKind = 0;
-constexpr int kOscillator1 = 2;
-constexpr int kOscillator2 = 3;
-constexpr int kPulseWidthInput = 2;
-constexpr int kManualPulseWidthWord = 8;
+constexpr int kOscillator1 = SlotIndex::Oscillator1;
+constexpr int kOscillator2 = SlotIndex::Oscillator2;
+constexpr int kPulseWidthInput = OscillatorInput::PulseWidth;
+constexpr int kManualPulseWidthWord = OscillatorWord::PulseWidth;
 constexpr int kOsc1WaveRow = 213;
 constexpr int kRectangleStep = 2;
 constexpr int kWaveSteps = 4;

@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/Oscillator.h"
+#include "engine/modules/types/StepSequencer.h"
+#include "engine/modules/types/ValueSource.h"
+#include "engine/modules/types/VoiceFilter.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/CorvanParameters.h"
 #include "instrument/params/ParameterIndex.h"
@@ -15,10 +20,11 @@ namespace corvex {
 
 namespace {
 
-constexpr int kSequencerSlot = 24;
-constexpr int kGateWordBeforeStep1 = 86; // step n's gate bit (first track) is word 86 + n
-constexpr int kButtonSlot = 22;          // the part's value source that the manual button drives
-constexpr int kButtonWord = 5;
+constexpr int kSequencerSlot = SlotIndex::Sequencer;
+// Step n's gate bit (first track) is this word + n.
+constexpr int kGateWordBeforeStep1 = SequencerWord::FirstTrack + SequencerTrackWord::FirstGate - 1;
+constexpr int kButtonSlot = SlotIndex::SequencerButton;
+constexpr int kButtonWord = ValueSourceWord::Value;
 constexpr int kSwitchSteps = 2;
 constexpr int kTriggerSourceCount = 3;
 
@@ -87,14 +93,14 @@ namespace {
 constexpr Router::Source kOutputSources[] = {{kSequencerSlot, 0}, {kSequencerSlot, 1}};
 constexpr Router::Destination kOutputDestinations[] = {
     {-1, -1, 0}, // none
-    {2, 0, 49},  // oscillator 1 pitch
-    {3, 0, 49},  // oscillator 2 pitch
-    {2, 2, 1},   // oscillator 1 pulse width
-    {3, 2, 1},   // oscillator 2 pulse width
-    {4, 1, 65},  // high-pass cutoff
-    {5, 1, 65},  // low-pass cutoff
-    {5, 2, 0},   // low-pass input 2
-    {8, 2, 1},   // amplifier
+    {SlotIndex::Oscillator1, OscillatorInput::Pitch, 49},
+    {SlotIndex::Oscillator2, OscillatorInput::Pitch, 49},
+    {SlotIndex::Oscillator1, OscillatorInput::PulseWidth, 1},
+    {SlotIndex::Oscillator2, OscillatorInput::PulseWidth, 1},
+    {SlotIndex::HighPassFilter, VoiceFilterInput::Cutoff, 65},
+    {SlotIndex::LowPassFilter, VoiceFilterInput::Cutoff, 65},
+    {SlotIndex::LowPassFilter, VoiceFilterInput::Resonance, 0},
+    {SlotIndex::VoiceOutput, 2, 1}, // amplifier
 };
 
 template <typename T, size_t N>
@@ -151,8 +157,8 @@ namespace {
 
 constexpr Router::Source kTriggerSources[] = {
     {kButtonSlot, 0}, // the manual button
-    {20, 0},          // the layer's first-key events
-    {32, 0},          // the transport's run signal
+    {SlotIndex::KeyEvents, 0},
+    {SlotIndex::Transport, 0}, // the transport's run signal
 };
 constexpr Router::Destination kTriggerDestinations[] = {{kSequencerSlot, 0, 0}};
 

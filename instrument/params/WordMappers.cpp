@@ -2,6 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/modules/ModuleSlots.h"
+#include "engine/modules/types/InputMixer.h"
+#include "engine/modules/types/Lfo.h"
+#include "engine/modules/types/LfoDelay.h"
+#include "engine/modules/types/NoiseSource.h"
+#include "engine/modules/types/Oscillator.h"
+#include "engine/modules/types/VoiceControl.h"
+#include "engine/modules/types/VoiceFilter.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/ParameterIndex.h"
 #include "instrument/params/ParameterMapping.h"
@@ -10,26 +18,30 @@ namespace corvex {
 
 namespace {
 
-constexpr int kLfoSlot = 23, kLfoRateWord = 8;
-constexpr int kLfoDelaySlot = 30, kLfoRiseWord = 7;
+constexpr int kLfoSlot = SlotIndex::Lfo, kLfoRateWord = LfoWord::Rate;
+constexpr int kLfoDelaySlot = SlotIndex::LfoDelay2, kLfoRiseWord = LfoDelayWord::Delay;
 
-// Oscillator 2's low-frequency switch and the voice set-up word that follows it.
-constexpr int kOscillator2Slot = 3, kLowFrequencyWord = 17;
-constexpr int kVoiceSetupSlot = 26, kVoiceSetupLowFrequencyWord = 13;
+// Oscillator 2's low-frequency switch, and the noise source's second selector that follows it.
+constexpr int kOscillator2Slot = SlotIndex::Oscillator2, kLowFrequencyWord = OscillatorWord::LowFrequency;
+constexpr int kNoiseSlot = SlotIndex::NoiseSource, kNoiseLowFrequencyWord = NoiseSourceWord::FirstSelector + 1;
 
-constexpr int kMixerSlot = 9, kMixerFirstWord = 7, kMixerSecondWord = 8;
+constexpr int kMixerSlot = SlotIndex::Mixer, kMixerFirstWord = InputMixerWord::FirstLevel,
+              kMixerSecondWord = InputMixerWord::FirstLevel + 1;
 
-// The words of the two slopes (12 dB, 24 dB) by filter slot: the high-pass has its own pair.
+// The models of the two slopes (12 dB, 24 dB) by filter slot: the high-pass has its own pair.
 struct SlopeWords {
     int slot;
     int words[2];
 };
-constexpr SlopeWords kSlopeWords[] = {{4, {4, 5}}, {5, {0, 1}}};
-constexpr int kSlopeWord = 11;
+constexpr SlopeWords kSlopeWords[] = {
+    {SlotIndex::HighPassFilter, {VoiceFilterModel::HighPassExponential, VoiceFilterModel::KeepsStage}},
+    {SlotIndex::LowPassFilter, {VoiceFilterModel::LowPass12dB, VoiceFilterModel::LowPass24dB}},
+};
+constexpr int kSlopeWord = VoiceFilterWord::Model;
 
 // Portamento time in the voice-control block of each part; the switch reaches every kernel part that a
 // layer may play (the third is never started, so its word is kept but unheard).
-constexpr int kVoiceControlSlot = 1, kPortamentoWord = 20;
+constexpr int kVoiceControlSlot = SlotIndex::VoiceControl, kPortamentoWord = VoiceControlWord::Glide;
 constexpr int kUpperPart = 1, kLowerPart = 2, kLastPortamentoPart = 3;
 
 constexpr int kSwitchSteps = 2;
@@ -86,7 +98,7 @@ Vco2LowFreq::Vco2LowFreq(std::string key, std::string longName, CorvanKernelProg
 void Vco2LowFreq::setValue(int, float value) {
     const int on = ParameterMapping::quantise(kSwitchSteps, value);
     program_.setParameterWord(part_, kOscillator2Slot, kLowFrequencyWord, -1, static_cast<uint16_t>(on));
-    program_.setParameterWord(part_, kVoiceSetupSlot, kVoiceSetupLowFrequencyWord, -1, on != 0 ? 1 : 0);
+    program_.setParameterWord(part_, kNoiseSlot, kNoiseLowFrequencyWord, -1, on != 0 ? 1 : 0);
 }
 
 float Vco2LowFreq::getValue(int) {

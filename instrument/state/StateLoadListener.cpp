@@ -6,14 +6,10 @@
 
 namespace corvex {
 
-namespace {
-constexpr int kKeyboardSlot = 33;
-} // namespace
-
 void finishStateLoad(CorvanKernelProgram& program, CorvanParameters& table, StateLoadListener& listener, int layer) {
     // First, so that the split and key mode pushed next, the editor and the host all meet the loaded choices.
     table.followLoad(layer);
-    if (layer >= 0) program.sendBlock(0, kKeyboardSlot);
+    if (layer >= 0) program.sendBlock(0, SlotIndex::KeyRange);
     // The key mode places the layers around the split key, so the key goes first.
     table.pushCachedValue(ParameterIndex::kSplitKey);
     table.pushCachedValue(ParameterIndex::kKeyMode);

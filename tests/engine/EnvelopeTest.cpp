@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/modules/ModuleSlots.h"
 #include "engine/dsp/ScopedNoDenormals.h"
 #include "engine/dsp/ConnectionDescriptor.h"
 #include "engine/modules/EngineContext.h"
@@ -23,7 +24,6 @@ namespace corvex {
 namespace {
 
 constexpr int kEnvelopeType = ModuleType::Envelope;
-constexpr int kEnvelopeSlot = 7;
 constexpr double kRatePerMs = 44.1;
 
 // Envelope inputs: 0 gate, then modulation inputs m0..m6; m1 attack, m2 decay, m4 release.
@@ -32,7 +32,7 @@ constexpr int kDecayModInput = 3;
 constexpr int kReleaseModInput = 5;
 
 struct Wiring : testing::Wiring<9> {
-    Wiring() : testing::Wiring<9>(kEnvelopeSlot) {}
+    Wiring() : testing::Wiring<9>(SlotIndex::Envelope1) {}
 };
 
 struct Settings {

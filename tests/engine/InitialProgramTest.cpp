@@ -14,7 +14,6 @@ namespace corvex {
 namespace {
 
 constexpr uint16_t kSentinel = 0x5A5A;
-constexpr int kConnectionListSlot = 28;
 
 class InitialPart : public ::testing::Test {
 protected:
@@ -33,7 +32,7 @@ TEST_F(InitialPart, WritesEveryParameterWordButNoHeaderNorTheConnectionList) {
     for (int slot = 0; slot < kPartSlotCount; ++slot) {
         const ModuleSlot& s = kModuleSlots[static_cast<size_t>(slot)];
         for (int w = 0; w < s.blockWords; ++w) {
-            const bool untouched = slot == kConnectionListSlot || w < 3;
+            const bool untouched = slot == SlotIndex::ConnectionList || w < 3;
             if (untouched)
                 EXPECT_EQ(word(slot, w), kSentinel) << "slot " << slot << " word " << w;
             else
@@ -68,7 +67,7 @@ TEST_F(InitialPart, BothInstancesAndAllValueSourcesStartAlike) {
 
 TEST_F(InitialPart, EveryBlockButOneIsInUse) {
     for (int slot = 0; slot < kPartSlotCount; ++slot) {
-        if (slot == kConnectionListSlot || kModuleSlots[static_cast<size_t>(slot)].blockWords <= 3) continue;
+        if (slot == SlotIndex::ConnectionList || kModuleSlots[static_cast<size_t>(slot)].blockWords <= 3) continue;
         EXPECT_EQ(word(slot, 3), slot == 8 ? 1 : 8) << slot;
     }
 }
@@ -78,8 +77,8 @@ TEST(InitialConnections, LinkExistingPortsOfPartSlots) {
         const InitialConnection& c = kInitialConnections[i];
         ASSERT_LT(c.sourceSlot, kPartSlotCount) << i;
         ASSERT_LT(c.destinationSlot, kPartSlotCount) << i;
-        EXPECT_NE(c.sourceSlot, kConnectionListSlot) << i;
-        EXPECT_NE(c.destinationSlot, kConnectionListSlot) << i;
+        EXPECT_NE(c.sourceSlot, SlotIndex::ConnectionList) << i;
+        EXPECT_NE(c.destinationSlot, SlotIndex::ConnectionList) << i;
         const ModuleSlot& source = kModuleSlots[c.sourceSlot];
         const ModuleSlot& destination = kModuleSlots[c.destinationSlot];
         EXPECT_LT(c.sourcePort, kPortCountByType[source.type]) << i;

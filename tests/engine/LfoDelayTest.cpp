@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/modules/ModuleSlots.h"
 #include "engine/dsp/ConnectionDescriptor.h"
 #include "engine/modules/types/LfoDelay.h"
 #include "tests/engine/ModuleRig.h"
@@ -17,12 +18,11 @@ namespace corvex {
 namespace {
 
 constexpr int kLfoDelayType = ModuleType::LfoDelay;
-constexpr int kLfoDelaySlot = 29;
 constexpr double kBlockMs = 32.0 / 44.1;
 constexpr float kInput = 0.8f;
 
 struct Wiring : testing::Wiring<LfoDelayInput::Count> {
-    Wiring() : testing::Wiring<LfoDelayInput::Count>(kLfoDelaySlot) {}
+    Wiring() : testing::Wiring<LfoDelayInput::Count>(SlotIndex::LfoDelay1) {}
 };
 
 class LfoDelayTest : public testing::ModuleRig {

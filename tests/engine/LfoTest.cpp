@@ -21,13 +21,12 @@ namespace corvex {
 namespace {
 
 constexpr int kLfoType = ModuleType::Lfo;
-constexpr int kLfoSlot = 23;
 constexpr double kPhaseUnits = 4294967296.0;
 constexpr double kBlockMs = 32.0 / 44.1;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Wiring : testing::Wiring<LfoInput::Count> {
-    Wiring() : testing::Wiring<LfoInput::Count>(kLfoSlot) {}
+    Wiring() : testing::Wiring<LfoInput::Count>(SlotIndex::Lfo) {}
 };
 
 struct Settings {
@@ -59,7 +58,7 @@ class LfoTest : public testing::ModuleRig {
 protected:
     void SetUp() override {
         ModuleRig::SetUp();
-        setRecordHeader(record, kLfoSlot, 1);
+        setRecordHeader(record, SlotIndex::Lfo, 1);
         gate.word = 0;
         gate.intValue = 0;
         wiring.connect(LfoInput::Trigger, &gate);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/modules/ModuleSlots.h"
 #include "engine/modules/ConnectionManager.h"
 #include "engine/modules/ModulationScales.h"
 #include "engine/modules/ModulationSum.h"
@@ -12,7 +13,6 @@
 namespace corvex {
 namespace {
 
-constexpr int kFilterSlot = 5;
 constexpr int kCutoffInput = 1;
 
 constexpr uint16_t selector(int rangeNumber, int curve) { return uint16_t((rangeNumber << 4) | curve); }
@@ -24,8 +24,8 @@ protected:
         // Two sources into the filter's cutoff input: 0.5 at 48 semitones straight, and 0.5 through
         // curve 2 at 24, whose point at 3/6 is 0.25.
         const ConnectionRecord records[] = {
-            packConnection(0, kCutoffInput, 0, 29, 0, kFilterSlot, 8192, selector(3, 0)),
-            packConnection(0, kCutoffInput, 0, 30, 0, kFilterSlot, 8192, selector(10, 2)),
+            packConnection(0, kCutoffInput, 0, 29, 0, SlotIndex::LowPassFilter, 8192, selector(3, 0)),
+            packConnection(0, kCutoffInput, 0, 30, 0, SlotIndex::LowPassFilter, 8192, selector(10, 2)),
         };
         ASSERT_TRUE(manager.assign(records, 2));
         for (PortEntry& p : sources) {
@@ -71,10 +71,12 @@ TEST_F(ModulationScales, FollowEveryEditOfTheList) {
         {"amount", [](ModuleManager& m) { m.setConnectionAmount(0, 16384); }, 48.0f, 6.0f},
         {"second value", [](ModuleManager& m) { m.setConnectionAmount2(1, selector(5, 0)); }, 48.0f, 50.0f},
         {"whole record",
-         [](ModuleManager& m) { m.setConnection(1, packConnection(0, kCutoffInput, 0, 30, 0, kFilterSlot, 4096, selector(1, 0))); },
+         [](ModuleManager& m) {
+             m.setConnection(1, packConnection(0, kCutoffInput, 0, 30, 0, SlotIndex::LowPassFilter, 4096, selector(1, 0)));
+         },
          48.0f, 1.75f},
         {"record inserted ahead",
-         [](ModuleManager& m) { m.addConnection(7, 0, 0, kFilterSlot, 0, 16384, selector(0, 0), 0); }, 1.0f, 48.0f},
+         [](ModuleManager& m) { m.addConnection(7, 0, 0, SlotIndex::LowPassFilter, 0, 16384, selector(0, 0), 0); }, 1.0f, 48.0f},
         {"record removed", [](ModuleManager& m) { m.removeConnectionAt(0); }, 48.0f, 1.75f},
     };
     for (const Edit& e : edits) {

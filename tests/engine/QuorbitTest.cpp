@@ -27,7 +27,6 @@ namespace corvex {
 namespace {
 
 constexpr int kQuorbitType = ModuleType::Quorbit;
-constexpr int kQuorbitSlot = 25;
 constexpr int kInputs = 5;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -51,7 +50,7 @@ protected:
     void SetUp() override {
         ModuleRig::SetUp();
         context.setSampleRate(44100.0);
-        setRecordHeader(record, kQuorbitSlot, 1);
+        setRecordHeader(record, SlotIndex::Quorbit, 1);
         trigger.word = 0;
         trigger.intValue = 0;
         wiring.connect(0, &trigger);
@@ -110,7 +109,7 @@ protected:
 
     ParameterRecord record;
     PortEntry trigger;
-    testing::Wiring<kInputs> wiring{kQuorbitSlot};
+    testing::Wiring<kInputs> wiring{SlotIndex::Quorbit};
 };
 
 // The point (w1, w2) turned by theta = angle + (w3 + 1) pi. Values at the start of a cycle are exact:
@@ -297,7 +296,7 @@ TEST_F(QuorbitTest, TrajectoryOfFivePointsEvery55Blocks) {
     ASSERT_FALSE(listener.data.empty());
     const testing::DataRecord& first = listener.data[0];
     EXPECT_EQ(first.section, 1);
-    EXPECT_EQ(first.slot, kQuorbitSlot);
+    EXPECT_EQ(first.slot, SlotIndex::Quorbit);
     ASSERT_EQ(first.payload.size(), 80u);
     std::array<int32_t, 20> words{};
     std::memcpy(words.data(), first.payload.data(), 80);
@@ -410,7 +409,7 @@ TEST(QuorbitInProgram, InitialProgramSendsTheTrajectory) {
         testing::render(*kernel, block);
         kernel->drainNotifications();
         for (; seen < listener.data.size(); ++seen)
-            if (listener.data[seen].slot == kQuorbitSlot && listener.data[seen].payload.size() == 80u)
+            if (listener.data[seen].slot == SlotIndex::Quorbit && listener.data[seen].payload.size() == 80u)
                 trajectoryBlocks.push_back(b);
     }
     ASSERT_GE(trajectoryBlocks.size(), 6u);

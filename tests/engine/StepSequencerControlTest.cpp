@@ -55,7 +55,7 @@ TEST_F(StepSequencerControl, TransportStartsStopsAndClears) {
     Pattern p;
     load(p);
     StepSequencerModule& m = make();
-    const testing::Wiring<2> none{kSequencerSlot};
+    const testing::Wiring<2> none{SlotIndex::Sequencer};
     for (int b = 0; b < 50; ++b) EXPECT_EQ(run(m, kStart, none).gate, 0);
 }
 
@@ -258,7 +258,7 @@ TEST_F(StepSequencerControl, ReportsEachNewStep) {
         }
         ASSERT_EQ(listener.data.size(), played.size());
         for (size_t k = 0; k < played.size(); ++k) {
-            EXPECT_EQ(listener.data[k].slot, kSequencerSlot);
+            EXPECT_EQ(listener.data[k].slot, SlotIndex::Sequencer);
             ASSERT_EQ(listener.data[k].payload.size(), 4u);
             int32_t step = -1;
             std::memcpy(&step, listener.data[k].payload.data(), 4);
@@ -290,7 +290,7 @@ TEST(StepSequencerInProgram, InitialProgramStepsFromTheFirstKey) {
         kernel->drainNotifications();
         for (; seen < listener.data.size(); ++seen) {
             const testing::DataRecord& r = listener.data[seen];
-            if (r.slot != kSequencerSlot || r.payload.size() != 4) continue;
+            if (r.slot != SlotIndex::Sequencer || r.payload.size() != 4) continue;
             int32_t step = -1;
             std::memcpy(&step, r.payload.data(), 4);
             reportBlocks.push_back(b);

@@ -20,7 +20,6 @@
 namespace corvex::testing {
 
 inline constexpr int kSequencerType = ModuleType::StepSequencer;
-inline constexpr int kSequencerSlot = 24;
 inline constexpr int kBlockWords = 417;
 inline constexpr double kBlockMs = 32000.0 / 44100.0;
 inline constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -58,7 +57,7 @@ protected:
         ModuleRig::SetUp();
         context.setSampleRate(44100.0);
         context.tempo = 120.0f;
-        setRecordHeader(record, kSequencerSlot, 1);
+        setRecordHeader(record, SlotIndex::Sequencer, 1);
         transport.word = 0;
         transport.intValue = kStopped;
         wiring.connect(0, &transport);
@@ -149,7 +148,7 @@ protected:
 
     ParameterRecord record;
     PortEntry transport;
-    Wiring<2> wiring{kSequencerSlot};
+    Wiring<2> wiring{SlotIndex::Sequencer};
     std::vector<void*> made;
 };
 

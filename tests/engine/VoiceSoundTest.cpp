@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/modules/ModuleSlots.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "tests/engine/KernelTestHelpers.h"
 #include "tests/support/SignalChecks.h"
@@ -13,7 +14,6 @@ namespace corvex::testing {
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr int kNoiseSlot = 26, kMixerSlot = 9, kOutputSlot = 8, kEnv2Slot = 6;
 constexpr float kTopSustain = 0.98253f; // the sustain curve's last point
 
 // A layer wired gate -> "Env 2" -> voice output level, and white noise -> mixer -> voice output.
@@ -23,21 +23,21 @@ struct NoiseLayer {
         program = std::make_unique<CorvanKernelProgram>(*kernel);
         program->initialise();
         ConnectionRecord records[] = {
-            packConnection(0, 0, 0, 0, 0, kEnv2Slot, 16384, 0),
-            packConnection(0, 0, 0, kNoiseSlot, 3, kMixerSlot, 16384, 0),
-            packConnection(0, 0, 0, kMixerSlot, 0, kOutputSlot, 16384, 0),
-            packConnection(0, 4, 0, kEnv2Slot, 0, kOutputSlot, 16384, 0),
+            packConnection(0, 0, 0, 0, 0, SlotIndex::Envelope2, 16384, 0),
+            packConnection(0, 0, 0, SlotIndex::NoiseSource, 3, SlotIndex::Mixer, 16384, 0),
+            packConnection(0, 0, 0, SlotIndex::Mixer, 0, SlotIndex::VoiceOutput, 16384, 0),
+            packConnection(0, 4, 0, SlotIndex::Envelope2, 0, SlotIndex::VoiceOutput, 16384, 0),
         };
         sortConnections(records, 4);
         program->stopPart(1);
         program->sendConnections(1, records, 4);
-        program->setParameterWord(1, kNoiseSlot, 10, -1, 8192); // output 3: white noise at level 0.5
-        program->setParameterWord(1, kNoiseSlot, 15, -1, 2);
-        program->setParameterWord(1, kMixerSlot, 7, -1, 6000);
-        program->setParameterWord(1, kEnv2Slot, 8, -1, attack);
-        program->setParameterWord(1, kEnv2Slot, 10, -1, decay);
-        program->setParameterWord(1, kEnv2Slot, 15, -1, sustain);
-        program->setParameterWord(1, kEnv2Slot, 11, -1, release);
+        program->setParameterWord(1, SlotIndex::NoiseSource, 10, -1, 8192); // output 3: white noise at level 0.5
+        program->setParameterWord(1, SlotIndex::NoiseSource, 15, -1, 2);
+        program->setParameterWord(1, SlotIndex::Mixer, 7, -1, 6000);
+        program->setParameterWord(1, SlotIndex::Envelope2, 8, -1, attack);
+        program->setParameterWord(1, SlotIndex::Envelope2, 10, -1, decay);
+        program->setParameterWord(1, SlotIndex::Envelope2, 15, -1, sustain);
+        program->setParameterWord(1, SlotIndex::Envelope2, 11, -1, release);
         program->startPart(1);
         Block b;
         render(*kernel, b);

@@ -95,6 +95,20 @@ TEST_F(FactoryContent, CoversEveryTypeWithEnoughProgramsAndPatches) {
     EXPECT_GE(projects.size(), 2u);
 }
 
+// The chunk check refuses words outside what the modules read: every factory file must pass it, in either
+// layer for a program.
+TEST_F(FactoryContent, EveryProgramAndPatchPassesTheChunkCheck) {
+    for (MorvanePreset* program : factoryPresets(*programs)) {
+        SCOPED_TRACE(program->getName().toStdString());
+        EXPECT_TRUE(program->check(&filter->upperChunk()));
+        EXPECT_TRUE(program->check(&filter->lowerChunk()));
+    }
+    for (MorvanePreset* patch : factoryPresets(*patches)) {
+        SCOPED_TRACE(patch->getName().toStdString());
+        EXPECT_TRUE(patch->check(&filter->multiChunk()));
+    }
+}
+
 TEST_F(FactoryContent, EveryProgramLoadsAndSoundsAtMiddleC) {
     for (MorvanePreset* program : factoryPresets(*programs)) {
         SCOPED_TRACE(program->getName().toStdString());

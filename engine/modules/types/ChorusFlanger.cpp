@@ -154,18 +154,18 @@ void runStereo(ChorusFlangerModule& m, const BlockSettings& s, Sweep* sweeps, co
     }
 }
 
-constexpr EffectTail kTail{17, 18, 19};
+constexpr EffectTail kTail{ChorusFlangerWord::Mix, ChorusFlangerWord::Output, ChorusFlangerWord::Bypass};
 
 bool storeParameter(ChorusFlangerParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float x = wordValue(word);
     switch (parameter) {
-    case 7:
+    case ChorusFlangerWord::Taps:
         p.tapSetting = word;
         *echo = float(word); *code = echo::Selection; return true;
-    case 8:
+    case ChorusFlangerWord::Delay:
         p.feedbackDelay = chorusDelayCurve(x);
         *echo = p.feedbackDelay; *code = echo::Milliseconds; return true;
-    case 9:
+    case ChorusFlangerWord::Rate:
         p.rate = chorusRateCurve(x);
         p.syncCode = mapParam16Segments(x);
         if (p.sync != 0) {
@@ -174,23 +174,23 @@ bool storeParameter(ChorusFlangerParams& p, int parameter, int16_t word, float* 
             *echo = p.rate; *code = echo::Hertz;
         }
         return true;
-    case 10:
+    case ChorusFlangerWord::Depth:
         p.depth = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 11:
+    case ChorusFlangerWord::Spare11:
         p.spare11 = word;
         *echo = float(word); *code = echo::Selection; return true;
-    case 12:
+    case ChorusFlangerWord::Feedback:
         // Past a word of 16384 the doubled feedback would pass unity and the lines would run away.
         p.feedback = kFeedbackScale * heldWithin(x, -1.0f, 1.0f);
         *echo = p.feedback; *code = echo::Fraction; return true;
-    case 13:
+    case ChorusFlangerWord::Spread:
         p.spread = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 14:
+    case ChorusFlangerWord::Spare14:
         p.spare14 = word;
         *echo = float(word); *code = echo::Switch; return true;
-    case 16:
+    case ChorusFlangerWord::Sync:
         p.sync = word;
         *echo = float(word); *code = echo::Switch; return true;
     default:

@@ -11,6 +11,22 @@ namespace corvex {
 constexpr int kChorusLines = 8; // four per channel; the mono form uses the first four
 constexpr int kChorusLfos = 4;
 
+// Block words, as the setter numbers them.
+namespace ChorusFlangerWord {
+constexpr int Taps = 7; // summed taps less one
+constexpr int Delay = 8;
+constexpr int Rate = 9;
+constexpr int Depth = 10;
+constexpr int Spare11 = 11;
+constexpr int Feedback = 12;
+constexpr int Spread = 13;
+constexpr int Spare14 = 14;
+constexpr int Sync = 16;
+constexpr int Mix = 17;
+constexpr int Output = 18;
+constexpr int Bypass = 19;
+} // namespace ChorusFlangerWord
+
 // The lines come last: everything the block reads often sits together ahead of a quarter megabyte
 // of samples. The lines keep single-precision samples (68 instances of eight lines per kernel);
 // the interpolation, the feedback and the sweeps run in double.

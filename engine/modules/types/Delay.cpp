@@ -54,7 +54,7 @@ void timeEcho(const DelayParams& p, int channel, float* echo, int* code) {
 }
 
 // Its bypass echoes as its other integer settings do, so it keeps its own case.
-constexpr EffectTail kTail{17, 19, EffectTail::kNone};
+constexpr EffectTail kTail{DelayWord::Mix, DelayWord::Output, EffectTail::kNone};
 
 // With link on, channel 0's time, feedback and cross-feed words set channel 1 as well, and channel 1's
 // own time word is dropped.
@@ -62,8 +62,8 @@ constexpr EffectTail kTail{17, 19, EffectTail::kNone};
 bool storeParameter(DelayParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float x = wordValue(word);
     switch (parameter) {
-    case 7: case 8: {
-        const int c = parameter - 7;
+    case DelayWord::Time1: case DelayWord::Time2: {
+        const int c = parameter - DelayWord::Time1;
         if (c == 1 && p.link != 0) {
             p.freeTime[1] = p.freeTime[0];
             p.syncCode[1] = p.syncCode[0];
@@ -78,30 +78,30 @@ bool storeParameter(DelayParams& p, int parameter, int16_t word, float* echo, in
         timeEcho(p, c, echo, code);
         return true;
     }
-    case 9: case 10:
-        p.feedback[parameter - 9] = x;
-        if (parameter == 9 && p.link != 0) p.feedback[1] = x;
+    case DelayWord::Feedback1: case DelayWord::Feedback2:
+        p.feedback[parameter - DelayWord::Feedback1] = x;
+        if (parameter == DelayWord::Feedback1 && p.link != 0) p.feedback[1] = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 11: case 12:
-        p.cross[parameter - 11] = 0.5f * x;
-        if (parameter == 11 && p.link != 0) p.cross[1] = p.cross[0];
+    case DelayWord::Cross1: case DelayWord::Cross2:
+        p.cross[parameter - DelayWord::Cross1] = 0.5f * x;
+        if (parameter == DelayWord::Cross1 && p.link != 0) p.cross[1] = p.cross[0];
         *echo = 0.5f * x; *code = echo::Fraction; return true;
-    case 13:
+    case DelayWord::Spare13:
         p.spare13 = word;
         *echo = integerEcho(word); *code = echo::Selection; return true;
-    case 14:
+    case DelayWord::Damping:
         p.cutoff = 10.0f * std::pow(1.059f, 120.0f * x);
         *echo = p.cutoff; *code = echo::Hertz; return true;
-    case 15:
+    case DelayWord::Spare15:
         p.spare15 = tenSegmentLookup(word, kCurve15);
         *echo = p.spare15; *code = echo::Fraction; return true;
-    case 16:
+    case DelayWord::Link:
         p.link = word;
         *echo = integerEcho(word); *code = echo::Switch; return true;
-    case 18:
+    case DelayWord::Sync:
         p.sync = float(word);
         *echo = integerEcho(word); *code = echo::Switch; return true;
-    case 20:
+    case DelayWord::Bypass:
         p.bypass = word;
         *echo = integerEcho(word); *code = echo::Switch; return true;
     default:

@@ -13,6 +13,24 @@ constexpr int32_t kDelayLineLength = 705600;
 constexpr double kShortestDelay = 1.0;
 constexpr double kLongestDelay = double(kDelayLineLength - 2);
 
+// Block words, as the setter numbers them; each of the first three pairs holds channel 1, then 2.
+namespace DelayWord {
+constexpr int Time1 = 7;
+constexpr int Time2 = 8;
+constexpr int Feedback1 = 9;
+constexpr int Feedback2 = 10;
+constexpr int Cross1 = 11;
+constexpr int Cross2 = 12;
+constexpr int Spare13 = 13;
+constexpr int Damping = 14;
+constexpr int Spare15 = 15;
+constexpr int Link = 16;
+constexpr int Mix = 17;
+constexpr int Sync = 18;
+constexpr int Output = 19;
+constexpr int Bypass = 20;
+} // namespace DelayWord
+
 struct DelayChannel {
     int32_t writeIndex;
     // Samples written since init, up to the line length. Older slots still hold whatever an earlier

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 #include "engine/modules/types/DistortionInterpolator.h"
 
 namespace corvex {
@@ -18,6 +19,26 @@ constexpr int Count = 4;
 } // namespace DistortionInput
 
 constexpr int kDistortionModes = 7; // any other mode word writes silence
+
+// Block words, as the setter numbers them.
+namespace DistortionWord {
+constexpr int Feedback = 7;
+constexpr int Drive = 8;
+constexpr int Mode = 9;
+constexpr int Spare10 = 10;
+constexpr int Damping = 11;
+constexpr int Quality = 12;
+constexpr int Spare13 = 13;
+constexpr int Mix = 14;
+constexpr int Symmetry = 15;
+constexpr int Wet = 16;
+constexpr int Output = 17;
+constexpr int Bypass = 18;
+} // namespace DistortionWord
+
+inline constexpr WordRange kDistortionWordRanges[] = {
+    {DistortionWord::Mode, 0, kDistortionModes - 1},
+};
 
 struct DistortionModule {
     ModuleHead head;

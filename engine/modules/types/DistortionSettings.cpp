@@ -24,30 +24,30 @@ constexpr float kMode2Drive[11] = {1.0f, 1.01f, 1.1f, 1.25f, 1.3f, 1.5f, 1.75f, 
 constexpr float kModeWetGain[6] = {0.3f, 0.000001f, 1.0f, 1.0f, 1.0f, 1.0f};
 
 constexpr int kBlockWords = 19;
-constexpr int kFirstParameter = 7;
-constexpr int kLastParameter = 18;
+constexpr int kFirstParameter = DistortionWord::Feedback;
+constexpr int kLastParameter = DistortionWord::Bypass;
 
 // The bypass is the plain word (0 or 1) in stored blocks as in messages: the effect row writes it
 // that way, so a reloaded preset keeps its bypass.
-constexpr EffectTail kTail{14, 17, 18, echo::Percent, true};
+constexpr EffectTail kTail{DistortionWord::Mix, DistortionWord::Output, DistortionWord::Bypass, echo::Percent, true};
 
 // Stores one parameter; answers false for an index the module has no use for.
 
 bool store(DistortionParams& p, int parameter, int16_t word, float& echo, int& code) {
     const float v = wordValue(word);
     switch (parameter) {
-    case 7:
+    case DistortionWord::Feedback:
         p.feedback = tenSegmentLookup(word, kFeedbackCurve);
         echo = p.feedback;
         code = echo::Fraction;
         return true;
-    case 8:
+    case DistortionWord::Drive:
         p.driveWord = word;
         p.drive = distortionDrive(p.mode, word);
         echo = p.drive;
         code = echo::Fraction;
         return true;
-    case 9:
+    case DistortionWord::Mode:
         // A mode changed on its own re-derives what depends on it, so the drive never keeps the curve
         // of the mode before.
         p.mode = word;
@@ -56,32 +56,32 @@ bool store(DistortionParams& p, int parameter, int16_t word, float& echo, int& c
         echo = float(word);
         code = echo::Selection;
         return true;
-    case 10:
+    case DistortionWord::Spare10:
         p.spare10 = v;
         echo = v;
         code = echo::Fraction;
         return true;
-    case 11:
+    case DistortionWord::Damping:
         p.damping = tenSegmentLookup(word, kDampingCurve);
         echo = p.damping;
         code = echo::Fraction;
         return true;
-    case 12:
+    case DistortionWord::Quality:
         p.quality = word;
         echo = float(word);
         code = echo::Selection;
         return true;
-    case 13:
+    case DistortionWord::Spare13:
         p.spare13 = word;
         echo = float(word);
         code = echo::Switch;
         return true;
-    case 15:
+    case DistortionWord::Symmetry:
         p.symmetry = tenSegmentLookup(word, kSymmetryCurve);
         echo = p.symmetry;
         code = echo::Fraction;
         return true;
-    case 16:
+    case DistortionWord::Wet:
         p.wetValue = v;
         p.wetGain = distortionWetGain(p.mode, v);
         echo = p.wetGain;

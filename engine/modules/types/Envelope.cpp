@@ -20,6 +20,8 @@ static_assert(offsetof(EnvelopeModule, ports) == offsetof(PortedModule, ports),
 
 namespace {
 
+namespace W = EnvelopeWord;
+
 // Milliseconds (or levels) at equally spaced points over a parameter value of 0 .. 1.
 constexpr float kAttackCurve[] = {0.79f,  2.177f,  14.762f, 51.0f,   119.0f,  262.0f, 453.0f,
                                   810.0f, 1260.0f, 2187.0f, 3940.0f, 6133.0f, 6166.0f};
@@ -47,18 +49,21 @@ float sustainFor(int32_t model, float v) { return model == kEnvelopeCurveModel ?
 bool storeParameter(EnvelopeParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float v = wordValue(word);
     switch (parameter) {
-    case 3: p.model = word; *echo = float(word); *code = echo::Selection; return true;
-    case 8: p.attackMs = pointCurve(kAttackCurve, v); *echo = p.attackMs; *code = echo::Milliseconds; return true;
-    case 9: p.spareTimeMs = pointCurve(kSpareTimeCurve, v); *echo = p.spareTimeMs; *code = echo::Milliseconds; return true;
-    case 10: p.decayMs = pointCurve(kDecayCurve, v); *echo = p.decayMs; *code = echo::Milliseconds; return true;
-    case 11: p.releaseMs = pointCurve(kReleaseCurve, v); *echo = p.releaseMs; *code = echo::Milliseconds; return true;
-    case 12: case 13: case 14:
-        p.spareLevels[parameter - 12] = v; *echo = v; *code = echo::Fraction; return true;
-    case 15: p.sustain = sustainFor(p.model, v); *echo = p.sustain; *code = echo::Fraction; return true;
-    case 16: case 17: case 18: case 19:
-        p.spareWords[parameter - 16] = word; *echo = float(word); *code = echo::Selection; return true;
-    case 20: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
-    case 21: p.polarity = word; *echo = float(word); *code = echo::Switch; return true;
+    case W::Model: p.model = word; *echo = float(word); *code = echo::Selection; return true;
+    case W::Attack:
+        p.attackMs = pointCurve(kAttackCurve, v); *echo = p.attackMs; *code = echo::Milliseconds; return true;
+    case W::SpareTime:
+        p.spareTimeMs = pointCurve(kSpareTimeCurve, v); *echo = p.spareTimeMs; *code = echo::Milliseconds; return true;
+    case W::Decay: p.decayMs = pointCurve(kDecayCurve, v); *echo = p.decayMs; *code = echo::Milliseconds; return true;
+    case W::Release:
+        p.releaseMs = pointCurve(kReleaseCurve, v); *echo = p.releaseMs; *code = echo::Milliseconds; return true;
+    case W::FirstSpareLevel: case W::FirstSpareLevel + 1: case W::FirstSpareLevel + 2:
+        p.spareLevels[parameter - W::FirstSpareLevel] = v; *echo = v; *code = echo::Fraction; return true;
+    case W::Sustain: p.sustain = sustainFor(p.model, v); *echo = p.sustain; *code = echo::Fraction; return true;
+    case W::FirstSpareWord: case W::FirstSpareWord + 1: case W::FirstSpareWord + 2: case W::FirstSpareWord + 3:
+        p.spareWords[parameter - W::FirstSpareWord] = word; *echo = float(word); *code = echo::Selection; return true;
+    case W::SpareValue: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
+    case W::Polarity: p.polarity = word; *echo = float(word); *code = echo::Switch; return true;
     default: return false;
     }
 }
@@ -302,7 +307,7 @@ void loadEnvelopeBlock(const uint16_t* data, int wordCount, ParameterRecord* rec
     float echo = 0.0f;
     int code = echo::Decibels;
     p.model = kEnvelopeCurveModel;
-    for (int j = 8; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
+    for (int j = W::Attack; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
     p.spareValue = 0.0f; // the value model 8's table gives this field
 }
 

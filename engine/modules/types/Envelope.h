@@ -16,6 +16,20 @@ constexpr uint32_t Release = 3;
 constexpr uint32_t Finished = 4;
 } // namespace EnvelopeStage
 
+// Block words, as the setter numbers them.
+namespace EnvelopeWord {
+constexpr int Model = 3;
+constexpr int Attack = 8;
+constexpr int SpareTime = 9;
+constexpr int Decay = 10;
+constexpr int Release = 11;
+constexpr int FirstSpareLevel = 12; // three
+constexpr int Sustain = 15;
+constexpr int FirstSpareWord = 16; // four
+constexpr int SpareValue = 20;
+constexpr int Polarity = 21;
+} // namespace EnvelopeWord
+
 // The stage state lives behind the port so that a rebuilt module list (a second init with the
 // marker already set) carries a sounding envelope on where it was.
 struct EnvelopeModule {

@@ -13,7 +13,10 @@ constexpr int kFreeRateSegments = static_cast<int>(sizeof(kFreeRatePoints) / siz
 
 constexpr int kBlockWords = 15;
 
-constexpr int kWords[] = {3, 7, 8, 10, 11, 13, 14};
+constexpr int kWords[] = {GlobalBlockWord::State,     GlobalBlockWord::Layer1Arpeggiator,
+                          GlobalBlockWord::Layer2Arpeggiator, GlobalBlockWord::Mode,
+                          GlobalBlockWord::OctaveRange,       GlobalBlockWord::Rate,
+                          GlobalBlockWord::TempoSync};
 
 int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -21,30 +24,30 @@ int32_t clampTo(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > h
 // ranges the note generator indexes with. Returns false for a word this block does not carry.
 bool storeWord(GlobalBlockParams& p, int word, int16_t value) {
     switch (word) {
-    case 3: p.stateWord = static_cast<uint16_t>(value); return true;
-    case 7: p.layer1Arpeggiator = value; return true;
-    case 8: p.layer2Arpeggiator = value; return true;
-    case 10: p.mode = clampTo(value, 0, kArpeggioModeCount - 1); return true;
-    case 11: p.octaveRange = clampTo(value, 0, kMaxOctaveRange); return true;
-    case 13: {
+    case GlobalBlockWord::State: p.stateWord = static_cast<uint16_t>(value); return true;
+    case GlobalBlockWord::Layer1Arpeggiator: p.layer1Arpeggiator = value; return true;
+    case GlobalBlockWord::Layer2Arpeggiator: p.layer2Arpeggiator = value; return true;
+    case GlobalBlockWord::Mode: p.mode = clampTo(value, 0, kArpeggioModeCount - 1); return true;
+    case GlobalBlockWord::OctaveRange: p.octaveRange = clampTo(value, 0, kMaxOctaveRange); return true;
+    case GlobalBlockWord::Rate: {
         // Both readings are kept so that flipping the sync switch needs no stored rate word.
         const float r = static_cast<float>(value) * (1.0f / 16384.0f);
         p.freeRate = arpeggioFreeRate(r);
         p.syncCode = mapParam16Segments(r);
         return true;
     }
-    case 14: p.tempoSync = value; return true;
+    case GlobalBlockWord::TempoSync: p.tempoSync = value; return true;
     default: return false;
     }
 }
 
 float integerEcho(const GlobalBlockParams& p, int word) {
     switch (word) {
-    case 3: return static_cast<float>(p.stateWord);
-    case 7: return static_cast<float>(p.layer1Arpeggiator);
-    case 8: return static_cast<float>(p.layer2Arpeggiator);
-    case 10: return static_cast<float>(p.mode);
-    case 11: return static_cast<float>(p.octaveRange);
+    case GlobalBlockWord::State: return static_cast<float>(p.stateWord);
+    case GlobalBlockWord::Layer1Arpeggiator: return static_cast<float>(p.layer1Arpeggiator);
+    case GlobalBlockWord::Layer2Arpeggiator: return static_cast<float>(p.layer2Arpeggiator);
+    case GlobalBlockWord::Mode: return static_cast<float>(p.mode);
+    case GlobalBlockWord::OctaveRange: return static_cast<float>(p.octaveRange);
     default: return static_cast<float>(p.tempoSync);
     }
 }
@@ -75,7 +78,7 @@ void globalBlockSet(int16_t value, int parameter, float* echoValue, int* echoCod
     if (!storeWord(p, parameter, value)) return;
     float echo = 0.0f;
     int code = echo::Selection;
-    if (parameter == 13) {
+    if (parameter == GlobalBlockWord::Rate) {
         const bool sync = p.tempoSync != 0;
         echo = sync ? p.syncCode : p.freeRate;
         code = sync ? echo::TempoRatio : echo::BeatsPerMinute;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 
 namespace corvex {
 
@@ -10,6 +11,23 @@ enum ArpeggioMode : int32_t { ArpeggioUp = 0, ArpeggioDown = 1, ArpeggioUpDown =
 constexpr int kArpeggioModeCount = 4;
 constexpr int kMaxOctaveRange = 3; // the arpeggio spans range + 1 octaves
 constexpr float kSlowestFreeRate = 37.5f; // steps per minute
+
+// Block words, as the setter numbers them.
+namespace GlobalBlockWord {
+constexpr int State = 3;
+constexpr int Layer1Arpeggiator = 7;
+constexpr int Layer2Arpeggiator = 8;
+constexpr int Mode = 10; // an ArpeggioMode
+constexpr int OctaveRange = 11;
+constexpr int Rate = 13;
+constexpr int TempoSync = 14;
+} // namespace GlobalBlockWord
+
+// The note generator indexes with the mode and the range.
+inline constexpr WordRange kGlobalBlockWordRanges[] = {
+    {GlobalBlockWord::Mode, 0, kArpeggioModeCount - 1},
+    {GlobalBlockWord::OctaveRange, 0, kMaxOctaveRange},
+};
 
 struct GlobalBlockParams {
     int32_t layer1Arpeggiator; // word 7; non-zero is on

@@ -38,17 +38,18 @@ void finalMix(float* __restrict out, const float* const (&slots)[3], const float
 } // namespace
 
 void graphRunnerLoad(const uint16_t* data, int wordCount, ParameterRecord* record, EngineContext*) {
-    if (record == nullptr || wordCount < 29) return;
+    if (record == nullptr || wordCount < GraphRunnerWord::Volume + 1) return;
     GraphRunnerParams& p = record->as<GraphRunnerParams>();
     auto f = [data](int j) { return static_cast<float>(data[j + 2]) * (1.0f / 16384.0f); };
     for (int k = 0; k < 4; ++k) {
-        p.level[k] = f(7 + 4 * k);
-        for (int b = 0; b < 3; ++b) p.send[k][b] = f(8 + 4 * k + b);
+        const int pair = GraphRunnerWord::FirstPair + GraphRunnerWord::PairWords * k;
+        p.level[k] = f(pair);
+        for (int b = 0; b < 3; ++b) p.send[k][b] = f(pair + 1 + b);
     }
-    p.chainGain[0] = f(23);
-    p.chainGain[1] = f(24);
-    for (int w = 0; w < 3; ++w) p.weight[w] = f(25 + w);
-    p.volume = f(28);
+    p.chainGain[0] = f(GraphRunnerWord::FirstChainGain);
+    p.chainGain[1] = f(GraphRunnerWord::FirstChainGain + 1);
+    for (int w = 0; w < 3; ++w) p.weight[w] = f(GraphRunnerWord::FirstWeight + w);
+    p.volume = f(GraphRunnerWord::Volume);
 }
 
 void graphRunnerProcess(void* module, const ConnectionDescriptor*, const PortEntry* const* sources,

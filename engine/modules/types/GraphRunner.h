@@ -8,6 +8,16 @@ namespace corvex {
 
 constexpr int kEffectBuses = 3;
 
+// Block words: four words per input pair (its level, then its sends to the three effect buses), the
+// chain gains, the effect slots' weights in the final mix, and the volume.
+namespace GraphRunnerWord {
+constexpr int FirstPair = 7;
+constexpr int PairWords = 4;
+constexpr int FirstChainGain = 23;
+constexpr int FirstWeight = 25;
+constexpr int Volume = 28;
+} // namespace GraphRunnerWord
+
 struct GraphRunnerParams {
     float level[4];   // per input pair
     float send[4][3]; // per input pair and bus

@@ -182,7 +182,7 @@ void processInputMixers(void* const* modules, int count, const ConnectionDescrip
 void loadInputMixerBlock(const uint16_t* data, int wordCount, ParameterRecord* record, EngineContext*) {
     if (data == nullptr || record == nullptr || wordCount < kBlockWords) return;
     InputMixerParams& p = record->as<InputMixerParams>();
-    for (int i = 0; i < kMixerInputs; ++i) p.level[i] = wordValue(int16_t(data[7 + i + 2]));
+    for (int i = 0; i < kMixerInputs; ++i) p.level[i] = wordValue(int16_t(data[InputMixerWord::FirstLevel + i + 2]));
 }
 
 void setInputMixerParameter(int16_t value, int parameter, float* echoValue, int* echoCode, ParameterRecord* record,
@@ -195,9 +195,9 @@ void setInputMixerParameter(int16_t value, int parameter, float* echoValue, int*
         p.mode = value;
         echo = float(value);
         code = echo::Selection;
-    } else if (parameter >= 7 && parameter < 7 + kMixerInputs) {
+    } else if (parameter >= InputMixerWord::FirstLevel && parameter < InputMixerWord::FirstLevel + kMixerInputs) {
         const float x = wordValue(value);
-        p.level[parameter - 7] = x;
+        p.level[parameter - InputMixerWord::FirstLevel] = x;
         // The echo shows the shared level curve, as every level control does, while the mix applies
         // its own: a full level reads +12 dB and sounds +20 dB.
         echo = levelToDecibels(x);

@@ -9,6 +9,11 @@ namespace corvex {
 
 constexpr int kMixerInputs = 5;
 
+// Block words: one level per input from FirstLevel.
+namespace InputMixerWord {
+constexpr int FirstLevel = 7;
+} // namespace InputMixerWord
+
 struct InputMixerModule {
     ModuleHead head;
     PortEntry ports[1];

@@ -8,20 +8,18 @@ namespace corvex {
 
 static_assert(sizeof(KeyRangeParams) <= ParameterRecord::kBodyBytes);
 
-// Ten words per part from block word 7: [0] present, [1] 4 bits, [2] 2 bits, [3] 5 bits, [4] level,
-// [5] 8 bits, [6] 1 bit, [7] 8 bits, [8] lowest key, [9] highest key.
 void keyRangeLoad(const uint16_t* data, int wordCount, ParameterRecord* record, EngineContext*) {
     if (record == nullptr) return;
     KeyRangeParams& p = record->as<KeyRangeParams>();
     for (int part = 0; part < kKeyRangeParts; ++part) {
-        const int at = 7 + 10 * part;
-        if (at + 10 > wordCount) break;
+        const int at = KeyRangeWord::FirstPart + KeyRangeWord::PartWords * part;
+        if (at + KeyRangeWord::PartWords > wordCount) break;
         const uint16_t* g = data + 2 + at;
         p.bits[part] = (g[0] & 1u) | ((g[2] & 3u) << 1) | ((g[3] & 31u) << 3) | ((g[1] & 15u) << 8) |
                        ((g[7] & 255u) << 12) | ((g[6] & 1u) << 20) | ((g[5] & 255u) << 21);
-        p.level[part] = static_cast<float>(g[4]) * (1.0f / 16384.0f);
-        p.lowKey[part] = static_cast<uint8_t>(std::min<int>(g[8], 127));
-        p.highKey[part] = static_cast<uint8_t>(std::min<int>(g[9], 127));
+        p.level[part] = static_cast<float>(g[KeyRangeWord::Level]) * (1.0f / 16384.0f);
+        p.lowKey[part] = static_cast<uint8_t>(std::min<int>(g[KeyRangeWord::LowestKey], 127));
+        p.highKey[part] = static_cast<uint8_t>(std::min<int>(g[KeyRangeWord::HighestKey], 127));
     }
 }
 

@@ -23,6 +23,8 @@ static_assert(offsetof(LfoModule, ports) == offsetof(PortedModule, ports),
 
 namespace {
 
+namespace W = LfoWord;
+
 // The curve model whose thirteen-point tables the instrument's programs use.
 constexpr int32_t kThirteenPointModel = 8;
 
@@ -75,8 +77,8 @@ uint32_t holdPeriodFor(float rateHz, const EngineContext* context) {
 bool storeParameter(LfoParams& p, int parameter, int16_t word, float* echo, int* code, const EngineContext* context) {
     const float v = wordValue(word);
     switch (parameter) {
-    case 3: p.model = word; *echo = float(word); *code = echo::Selection; return true;
-    case 8:
+    case W::Model: p.model = word; *echo = float(word); *code = echo::Selection; return true;
+    case W::Rate:
         p.rateHz = rateFor(p, v);
         p.syncCode = mapParam16Segments(v);
         p.holdPeriod = holdPeriodFor(p.rateHz, context);
@@ -88,13 +90,13 @@ bool storeParameter(LfoParams& p, int parameter, int16_t word, float* echo, int*
             *code = echo::Hertz;
         }
         return true;
-    case 10: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
-    case 11: p.sync = float(word); *echo = float(word); *code = echo::Switch; return true;
-    case 12: p.spareWord = v; *echo = v; *code = echo::Selection; return true;
-    case 13: p.delayMs = delayFor(p, v); *echo = p.delayMs; *code = echo::Milliseconds; return true;
-    case 14: p.riseMs = riseFor(p, v); *echo = p.riseMs; *code = echo::Milliseconds; return true;
-    case 16: case 17: case 18:
-        p.selector[parameter - 16] = word; *echo = float(word); *code = echo::Selection; return true;
+    case W::SpareValue: p.spareValue = v; *echo = v; *code = echo::Fraction; return true;
+    case W::Sync: p.sync = float(word); *echo = float(word); *code = echo::Switch; return true;
+    case W::SpareWord: p.spareWord = v; *echo = v; *code = echo::Selection; return true;
+    case W::Delay: p.delayMs = delayFor(p, v); *echo = p.delayMs; *code = echo::Milliseconds; return true;
+    case W::Rise: p.riseMs = riseFor(p, v); *echo = p.riseMs; *code = echo::Milliseconds; return true;
+    case W::FirstWave: case W::FirstWave + 1: case W::FirstWave + 2:
+        p.selector[parameter - W::FirstWave] = word; *echo = float(word); *code = echo::Selection; return true;
     default: return false;
     }
 }
@@ -252,10 +254,10 @@ void loadLfoBlock(const uint16_t* data, int wordCount, ParameterRecord* record, 
     auto word = [data](int j) { return int16_t(data[j + 2]); };
     float echo = 0.0f;
     int code = echo::Decibels;
-    storeParameter(p, 3, word(3), &echo, &code, context);
-    storeParameter(p, 11, word(11), &echo, &code, context); // before the rate, whose echo depends on it
-    for (int j = 8; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code, context);
-    p.freeRunning = wordValue(word(15));
+    storeParameter(p, W::Model, word(W::Model), &echo, &code, context);
+    storeParameter(p, W::Sync, word(W::Sync), &echo, &code, context); // before the rate, whose echo depends on it
+    for (int j = W::Rate; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code, context);
+    p.freeRunning = wordValue(word(W::FreeRunning));
 }
 
 void setLfoParameter(int16_t value, int parameter, float* echoValue, int* echoCode, ParameterRecord* record,

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 
 namespace corvex {
 
@@ -27,6 +28,25 @@ constexpr int RateSweep = 2;
 constexpr int SampleSource = 5;
 constexpr int Count = 6;
 } // namespace LfoInput
+
+// Block words, as the setter numbers them.
+namespace LfoWord {
+constexpr int Model = 3;
+constexpr int Rate = 8;
+constexpr int SpareValue = 10;
+constexpr int Sync = 11;
+constexpr int SpareWord = 12;
+constexpr int Delay = 13;
+constexpr int Rise = 14;
+constexpr int FreeRunning = 15;
+constexpr int FirstWave = 16; // one LfoWave per output
+} // namespace LfoWord
+
+inline constexpr WordRange kLfoWordRanges[] = {
+    {LfoWord::FirstWave, LfoWave::Off, LfoWave::SampleAndHold},
+    {LfoWord::FirstWave + 1, LfoWave::Off, LfoWave::SampleAndHold},
+    {LfoWord::FirstWave + 2, LfoWave::Off, LfoWave::SampleAndHold},
+};
 
 // The lamp reports on the editor's LFO light every this many blocks.
 constexpr uint32_t kLfoLampBlocks = 51;

@@ -22,6 +22,15 @@ constexpr int Gate = 1;
 constexpr int Count = 2;
 } // namespace LfoDelayInput
 
+// Block words, as the setter numbers them.
+namespace LfoDelayWord {
+constexpr int Delay = 7;
+constexpr int Fall = 8;
+constexpr int SpareValue = 9;
+constexpr int FadeOutOnRelease = 10;
+constexpr int SpareWord = 11;
+} // namespace LfoDelayWord
+
 struct LfoDelayModule {
     ModuleHead head;
     PortEntry ports[1]; // value port: the faded value

@@ -141,10 +141,10 @@ void loadNoiseSourceBlock(const uint16_t* data, int wordCount, ParameterRecord* 
     if (data == nullptr || record == nullptr || wordCount < kBlockWords) return;
     auto word = [data](int j) { return int16_t(data[j + 2]); };
     NoiseSourceParams& p = record->as<NoiseSourceParams>();
-    p.dataFormat = word(3);
+    p.dataFormat = word(NoiseSourceWord::DataFormat);
     for (int k = 0; k < kNoiseOutputs; ++k) {
-        p.level[k] = wordValue(word(7 + k));
-        p.selector[k] = word(12 + k);
+        p.level[k] = wordValue(word(NoiseSourceWord::FirstLevel + k));
+        p.selector[k] = word(NoiseSourceWord::FirstSelector + k);
     }
     if (context != nullptr) selectNoiseTables(p, *context);
 }
@@ -153,10 +153,10 @@ void loadNoiseSourceBlock(const uint16_t* data, int wordCount, ParameterRecord* 
 void setNoiseSourceParameter(int16_t value, int parameter, float*, int*, ParameterRecord* record, EngineContext*) {
     if (record == nullptr) return;
     NoiseSourceParams& p = record->as<NoiseSourceParams>();
-    if (parameter >= 7 && parameter < 7 + kNoiseOutputs)
-        p.level[parameter - 7] = wordValue(value);
-    else if (parameter >= 12 && parameter < 12 + kNoiseOutputs)
-        p.selector[parameter - 12] = value;
+    if (parameter >= NoiseSourceWord::FirstLevel && parameter < NoiseSourceWord::FirstLevel + kNoiseOutputs)
+        p.level[parameter - NoiseSourceWord::FirstLevel] = wordValue(value);
+    else if (parameter >= NoiseSourceWord::FirstSelector && parameter < NoiseSourceWord::FirstSelector + kNoiseOutputs)
+        p.selector[parameter - NoiseSourceWord::FirstSelector] = value;
 }
 
 } // namespace corvex

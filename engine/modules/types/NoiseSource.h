@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 #include "engine/modules/types/NoiseTables.h"
 
 namespace corvex {
@@ -18,6 +19,21 @@ constexpr int32_t SecondRecording = 1;
 constexpr int32_t White = 2;
 constexpr int32_t DitheredJitter = 3;
 } // namespace NoiseSelector
+
+// Block words, as the setter numbers them.
+namespace NoiseSourceWord {
+constexpr int DataFormat = 3;
+constexpr int FirstLevel = 7;    // one level per output
+constexpr int FirstSelector = 12; // one NoiseSelector per output
+} // namespace NoiseSourceWord
+
+inline constexpr WordRange kNoiseSourceWordRanges[] = {
+    {NoiseSourceWord::FirstSelector, NoiseSelector::Off, NoiseSelector::DitheredJitter},
+    {NoiseSourceWord::FirstSelector + 1, NoiseSelector::Off, NoiseSelector::DitheredJitter},
+    {NoiseSourceWord::FirstSelector + 2, NoiseSelector::Off, NoiseSelector::DitheredJitter},
+    {NoiseSourceWord::FirstSelector + 3, NoiseSelector::Off, NoiseSelector::DitheredJitter},
+    {NoiseSourceWord::FirstSelector + 4, NoiseSelector::Off, NoiseSelector::DitheredJitter},
+};
 
 // Positions and generators belong to the instance: two outputs on one source share them, so the
 // second reads on where the first stopped.

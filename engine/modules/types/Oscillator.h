@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 #include "engine/modules/types/OscillatorGenerators.h"
 
 namespace corvex {
@@ -34,6 +35,29 @@ constexpr int Count = 6;
 } // namespace OscillatorInput
 
 constexpr int32_t kLowFrequencyMode = 8;
+
+// Block words, as the setter numbers them.
+namespace OscillatorWord {
+constexpr int Mode = 3;
+constexpr int Octave = 7;     // whole octaves
+constexpr int PulseWidth = 8;
+constexpr int FineTune = 9;
+constexpr int CoarseTune = 10;
+constexpr int Sync = 11;
+constexpr int FirstPortWave = 12; // one OscillatorWave per wave port
+constexpr int SyncPortWave = 16;
+constexpr int LowFrequency = 17;
+constexpr int SpareFraction = 18;
+} // namespace OscillatorWord
+
+// Every wave selector lies between Off and the pass-through.
+inline constexpr WordRange kOscillatorWordRanges[] = {
+    {OscillatorWord::FirstPortWave, OscillatorWave::None, OscillatorWave::PassThrough},
+    {OscillatorWord::FirstPortWave + 1, OscillatorWave::None, OscillatorWave::PassThrough},
+    {OscillatorWord::FirstPortWave + 2, OscillatorWave::None, OscillatorWave::PassThrough},
+    {OscillatorWord::FirstPortWave + 3, OscillatorWave::None, OscillatorWave::PassThrough},
+    {OscillatorWord::SyncPortWave, OscillatorWave::None, OscillatorWave::PassThrough},
+};
 
 struct OscillatorParams {
     int32_t mode;           // 0 tunes the coarse ratio continuously, others in whole semitones

@@ -25,9 +25,11 @@ static_assert(offsetof(ParametricEqModule, ports) == offsetof(PortedModule, port
 
 namespace {
 
+namespace W = ParametricEqWord;
+
 constexpr int kBlockWords = 25;
-constexpr int kFirstBandParameter = 7;
-constexpr int kFirstSwitchParameter = 17;
+constexpr int kFirstBandParameter = W::FirstBand;
+constexpr int kFirstSwitchParameter = W::FirstSwitch;
 constexpr int kModulationInputs = EqValue::Count;
 
 // Hz at x = 0, 0.1, ..., 1.
@@ -94,25 +96,27 @@ void updateBands(ParametricEqModule& m, const ParametricEqParams& p, const float
     for (const int band : {Peak1Q, Peak2Q}) c[band] = heldWithin((mod[band] + 1.0f) * p.band[band], kLowestQ, kHighestQ);
 }
 
-constexpr EffectTail kTail{21, 23, 24};
+constexpr EffectTail kTail{W::Mix, W::Output, W::Bypass};
 
 bool storeParameter(ParametricEqParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float x = wordValue(word);
     const int band = parameter - kFirstBandParameter;
     switch (parameter) {
-    case 7: case 9: case 12: case 15:
+    case W::FirstBand + EqValue::LowCutoff: case W::FirstBand + EqValue::Peak1Frequency:
+    case W::FirstBand + EqValue::Peak2Frequency: case W::FirstBand + EqValue::HighCutoff:
         p.band[band] = eqBandFrequency(x);
         *echo = p.band[band]; *code = echo::Hertz; return true;
-    case 8: case 10: case 13: case 16:
+    case W::FirstBand + EqValue::LowGain: case W::FirstBand + EqValue::Peak1Gain:
+    case W::FirstBand + EqValue::Peak2Gain: case W::FirstBand + EqValue::HighGain:
         p.band[band] = eqGainDecibels(x);
         *echo = p.band[band]; *code = echo::Decibels; return true;
-    case 11: case 14:
+    case W::FirstBand + EqValue::Peak1Q: case W::FirstBand + EqValue::Peak2Q:
         p.band[band] = eqQ(x);
         *echo = x; *code = echo::Fraction; return true;
-    case 17: case 18: case 19: case 20:
+    case W::FirstSwitch: case W::FirstSwitch + 1: case W::FirstSwitch + 2: case W::FirstSwitch + 3:
         p.on[parameter - kFirstSwitchParameter] = word;
         *echo = float(word); *code = echo::Switch; return true;
-    case 22:
+    case W::Spare22:
         p.spare22 = word;
         *echo = float(word); *code = echo::Selection; return true;
     default:

@@ -22,6 +22,17 @@ constexpr int HighGain = 9;
 constexpr int Count = 10;
 } // namespace EqValue
 
+// Block words, as the setter numbers them: the band values at FirstBand + EqValue, then the sections'
+// switches in section order.
+namespace ParametricEqWord {
+constexpr int FirstBand = 7;
+constexpr int FirstSwitch = 17; // low shelf, peak 1, peak 2, high shelf
+constexpr int Mix = 21;
+constexpr int Spare22 = 22;
+constexpr int Output = 23;
+constexpr int Bypass = 24;
+} // namespace ParametricEqWord
+
 constexpr int kEqSections = 4; // low shelf, peak 1, peak 2, high shelf
 constexpr int kEqAudioInputs = 2; // input 1 is wired by some programs but never heard
 

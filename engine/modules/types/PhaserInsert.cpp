@@ -50,26 +50,26 @@ constexpr double kStageScale = 1.35;
 // The rows write 2..6; any other count takes the nearest stage that exists.
 int32_t heldStages(int32_t stages) { return stages < 1 ? 1 : (stages > kPhaserStages ? kPhaserStages : stages); }
 
-constexpr EffectTail kTail{13, 18, 19};
+constexpr EffectTail kTail{PhaserInsertWord::Mix, PhaserInsertWord::Level, PhaserInsertWord::Bypass};
 
 static_assert(kPhaserStages == kPhaserLaneStages, "every stage has its lane");
 
 bool storeParameter(PhaserInsertParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float x = wordValue(word);
     switch (parameter) {
-    case 7:
+    case PhaserInsertWord::Stages:
         p.stages = heldStages(word);
         *echo = float(p.stages); *code = echo::Selection; return true;
-    case 8:
+    case PhaserInsertWord::Feedback:
         p.feedback = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 9:
+    case PhaserInsertWord::Centre:
         p.centre = x * 1000.0f + 20.0f;
         *echo = p.centre; *code = echo::Hertz; return true;
-    case 10:
+    case PhaserInsertWord::Depth:
         p.depth = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 11:
+    case PhaserInsertWord::Rate:
         p.rateHz = insertPhaserRate(word);
         p.rateCode = mapParam16Segments(x);
         if (p.tempoSync != 0) {
@@ -78,19 +78,19 @@ bool storeParameter(PhaserInsertParams& p, int parameter, int16_t word, float* e
             *echo = p.rateHz; *code = echo::Hertz;
         }
         return true;
-    case 12:
+    case PhaserInsertWord::Spare12:
         p.spare12 = word;
         *echo = float(word); *code = echo::Switch; return true;
-    case 14:
+    case PhaserInsertWord::Wave:
         p.wave = heldPhaserWave(word);
         *echo = float(p.wave); *code = echo::Selection; return true;
-    case 15:
+    case PhaserInsertWord::Spare15:
         p.spare15 = word;
         *echo = float(word); *code = echo::Selection; return true;
-    case 16:
+    case PhaserInsertWord::Spare16:
         p.spare16 = word;
         *echo = float(word); *code = echo::Selection; return true;
-    case 17:
+    case PhaserInsertWord::TempoSync:
         p.tempoSync = word;
         *echo = float(word); *code = echo::Switch; return true;
     default:

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 #include "engine/modules/types/PhaserStages.h"
 
 namespace corvex {
@@ -17,6 +18,27 @@ constexpr int Feedback = 4;
 constexpr int Depth = 5;
 constexpr int Count = 6;
 } // namespace PhaserInsertInput
+
+// Block words, as the setter numbers them.
+namespace PhaserInsertWord {
+constexpr int Stages = 7; // stages less two
+constexpr int Feedback = 8;
+constexpr int Centre = 9;
+constexpr int Depth = 10;
+constexpr int Rate = 11;
+constexpr int Spare12 = 12;
+constexpr int Mix = 13;
+constexpr int Wave = 14;
+constexpr int Spare15 = 15;
+constexpr int Spare16 = 16;
+constexpr int TempoSync = 17;
+constexpr int Level = 18;
+constexpr int Bypass = 19;
+} // namespace PhaserInsertWord
+
+inline constexpr WordRange kPhaserInsertWordRanges[] = {
+    {PhaserInsertWord::Wave, 0, kPhaserWaves - 1},
+};
 
 struct PhaserInsertModule {
     ModuleHead head;

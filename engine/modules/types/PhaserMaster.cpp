@@ -39,32 +39,32 @@ double sweptFrequency(float depth, float lfo, float centre) {
     return double(heldWithin(f, kPhaserLowestSweep, kPhaserHighestSweep));
 }
 
-constexpr EffectTail kTail{25, 28, 29};
+constexpr EffectTail kTail{PhaserMasterWord::Mix, PhaserMasterWord::Level, PhaserMasterWord::Bypass};
 
 bool storeParameter(PhaserMasterParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float x = wordValue(word);
     switch (parameter) {
-    case 8: case 13: {
+    case PhaserMasterWord::Feedback1: case PhaserMasterWord::Feedback2: {
         // Feedback past unity around an allpass chain grows without bound.
-        float& f = p.feedback[parameter == 8 ? 0 : 1];
+        float& f = p.feedback[parameter == PhaserMasterWord::Feedback1 ? 0 : 1];
         f = heldWithin(x, -1.0f, 1.0f);
         *echo = f; *code = echo::Fraction; return true;
     }
-    case 9: case 14: {
-        float& c = p.centre[parameter == 9 ? 0 : 1];
+    case PhaserMasterWord::Centre1: case PhaserMasterWord::Centre2: {
+        float& c = p.centre[parameter == PhaserMasterWord::Centre1 ? 0 : 1];
         c = x * 1000.0f + 20.0f;
         *echo = c; *code = echo::Hertz; return true;
     }
-    case 10: case 15:
-        p.depth[parameter == 10 ? 0 : 1] = x;
+    case PhaserMasterWord::Depth1: case PhaserMasterWord::Depth2:
+        p.depth[parameter == PhaserMasterWord::Depth1 ? 0 : 1] = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 11: case 16: {
-        int32_t& w = p.wave[parameter == 11 ? 0 : 1];
+    case PhaserMasterWord::Wave1: case PhaserMasterWord::Wave2: {
+        int32_t& w = p.wave[parameter == PhaserMasterWord::Wave1 ? 0 : 1];
         w = heldPhaserWave(word);
         *echo = float(w); *code = echo::Selection; return true;
     }
-    case 12: case 17: {
-        const int c = parameter == 12 ? 0 : 1;
+    case PhaserMasterWord::Rate1: case PhaserMasterWord::Rate2: {
+        const int c = parameter == PhaserMasterWord::Rate1 ? 0 : 1;
         p.rateHz[c] = masterPhaserRate(word);
         p.rateCode[c] = mapParam16Segments(x);
         if (p.tempoSync != 0) {
@@ -74,32 +74,32 @@ bool storeParameter(PhaserMasterParams& p, int parameter, int16_t word, float* e
         }
         return true;
     }
-    case 7:
+    case PhaserMasterWord::Spare7:
         p.spare7 = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 18:
+    case PhaserMasterWord::Spare18:
         p.spare18 = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 19:
+    case PhaserMasterWord::Spare19:
         p.spare19 = word;
         *echo = float(word); *code = echo::Switch; return true;
-    case 20:
+    case PhaserMasterWord::TempoSync:
         p.tempoSync = word;
         *echo = float(word); *code = echo::Switch; return true;
-    case 21: case 22:
+    case PhaserMasterWord::Cross: case PhaserMasterWord::Link:
         // A switch: any other word would scale the other side's chain by itself.
         p.cross = word < 0 ? 0 : (word > 1 ? 1 : word);
         *echo = float(p.cross); *code = echo::Switch; return true;
-    case 23:
+    case PhaserMasterWord::Spare23:
         p.spare23 = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 24:
+    case PhaserMasterWord::Spare24:
         p.spare24 = x;
         *echo = x; *code = echo::Fraction; return true;
-    case 26:
+    case PhaserMasterWord::Spare26:
         p.spare26 = word;
         *echo = float(word); *code = echo::Switch; return true;
-    case 27:
+    case PhaserMasterWord::Spare27:
         p.spare27 = word;
         *echo = float(word); *code = echo::Switch; return true;
     default:

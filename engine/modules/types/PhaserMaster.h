@@ -4,9 +4,42 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 #include "engine/modules/types/PhaserStages.h"
 
 namespace corvex {
+
+// Block words, as the setter numbers them: each channel's chain has five.
+namespace PhaserMasterWord {
+constexpr int Spare7 = 7;
+constexpr int Feedback1 = 8;
+constexpr int Centre1 = 9;
+constexpr int Depth1 = 10;
+constexpr int Wave1 = 11;
+constexpr int Rate1 = 12;
+constexpr int Feedback2 = 13;
+constexpr int Centre2 = 14;
+constexpr int Depth2 = 15;
+constexpr int Wave2 = 16;
+constexpr int Rate2 = 17;
+constexpr int Spare18 = 18;
+constexpr int Spare19 = 19;
+constexpr int TempoSync = 20;
+constexpr int Cross = 21;
+constexpr int Link = 22; // read as the cross switch too
+constexpr int Spare23 = 23;
+constexpr int Spare24 = 24;
+constexpr int Mix = 25;
+constexpr int Spare26 = 26;
+constexpr int Spare27 = 27;
+constexpr int Level = 28;
+constexpr int Bypass = 29;
+} // namespace PhaserMasterWord
+
+inline constexpr WordRange kPhaserMasterWordRanges[] = {
+    {PhaserMasterWord::Wave1, 0, kPhaserWaves - 1},
+    {PhaserMasterWord::Wave2, 0, kPhaserWaves - 1},
+};
 
 struct PhaserMasterModule {
     ModuleHead head;

@@ -23,6 +23,8 @@ static_assert(sizeof(QuorbitParams) <= ParameterRecord::kBodyBytes, "the record 
 
 namespace {
 
+namespace W = QuorbitWord;
+
 constexpr int kBlockWords = 23;
 constexpr int kModulationInputs = 4;
 constexpr int kRateModulation = 3; // only the third LFO's rate follows modulation
@@ -43,13 +45,13 @@ float quorbitSyncCode(float v) { return v > 0.0f ? mapParam16Segments(v) : 0.0f;
 bool storeParameter(QuorbitParams& p, int parameter, int16_t word, float* echo, int* code) {
     const float v = wordValue(word);
     switch (parameter) {
-    case 8: case 9: case 10:
-        p.shape[parameter - 8] = word;
+    case W::FirstShape: case W::FirstShape + 1: case W::FirstShape + 2:
+        p.shape[parameter - W::FirstShape] = word;
         *echo = float(word);
         *code = echo::Selection;
         return true;
-    case 11: case 12: case 13: {
-        const int k = parameter - 11;
+    case W::FirstRate: case W::FirstRate + 1: case W::FirstRate + 2: {
+        const int k = parameter - W::FirstRate;
         p.rateHz[k] = pointCurve(kRateCurve, v);
         p.syncCode[k] = quorbitSyncCode(v);
         const bool synced = p.midiSync != 0;
@@ -57,18 +59,19 @@ bool storeParameter(QuorbitParams& p, int parameter, int16_t word, float* echo, 
         *code = synced ? echo::TempoRatio : echo::Hertz;
         return true;
     }
-    case 14: case 15: case 16: case 17: case 18: case 19:
-        p.spare[parameter - 14] = v;
+    case W::FirstSpare: case W::FirstSpare + 1: case W::FirstSpare + 2: case W::FirstSpareTime:
+    case W::FirstSpareTime + 1: case W::FirstSpareTime + 2:
+        p.spare[parameter - W::FirstSpare] = v;
         *echo = v;
-        *code = parameter < 17 ? echo::Degrees : echo::Milliseconds;
+        *code = parameter < W::FirstSpareTime ? echo::Degrees : echo::Milliseconds;
         return true;
-    case 20:
+    case W::Angle:
         p.angle = v * kAngleRadians;
         *echo = v * kAngleDegrees;
         *code = echo::Degrees;
         return true;
-    case 21: p.midiSync = word; *echo = float(word); *code = echo::Milliseconds; return true;
-    case 22: p.freeRunning = word; *echo = float(word); *code = echo::Switch; return true;
+    case W::MidiSync: p.midiSync = word; *echo = float(word); *code = echo::Milliseconds; return true;
+    case W::FreeRunning: p.freeRunning = word; *echo = float(word); *code = echo::Switch; return true;
     default: return false;
     }
 }
@@ -195,8 +198,8 @@ void loadQuorbitBlock(const uint16_t* data, int wordCount, ParameterRecord* reco
     float echo = 0.0f;
     int code = echo::Decibels;
     // The sync switch first, so that the rates are converted under the setting they arrive with.
-    storeParameter(p, 21, word(21), &echo, &code);
-    for (int j = 8; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
+    storeParameter(p, W::MidiSync, word(W::MidiSync), &echo, &code);
+    for (int j = W::FirstShape; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
 }
 
 void setQuorbitParameter(int16_t value, int parameter, float* echoValue, int* echoCode, ParameterRecord* record,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 
 namespace corvex {
 
@@ -23,6 +24,24 @@ constexpr int RotatedX = 4;
 constexpr int RotatedY = 5;
 constexpr int RotatedMean = 6;
 } // namespace QuorbitOutput
+
+// Block words, as the setter numbers them; one of each of the first three per LFO.
+namespace QuorbitWord {
+constexpr int FirstShape = 8;
+constexpr int FirstRate = 11;
+constexpr int FirstSpare = 14;     // three angles, then three times
+constexpr int FirstSpareTime = 17;
+constexpr int Angle = 20;
+constexpr int MidiSync = 21;
+constexpr int FreeRunning = 22;
+} // namespace QuorbitWord
+
+// A shape is one of the wave tables' four.
+inline constexpr WordRange kQuorbitWordRanges[] = {
+    {QuorbitWord::FirstShape, 0, 3},
+    {QuorbitWord::FirstShape + 1, 0, 3},
+    {QuorbitWord::FirstShape + 2, 0, 3},
+};
 
 struct QuorbitModule {
     ModuleHead head;

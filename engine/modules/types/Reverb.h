@@ -14,6 +14,20 @@ constexpr int kReverbLines = 8;
 constexpr int kReverbLineLength = 32768;
 constexpr int kReverbPreDelayLength = 96000; // 200 ms at 480 kHz: the longest pre-delay at any usual rate
 
+// Block words, as the setter numbers them.
+namespace ReverbWord {
+constexpr int Size = 7;
+constexpr int SizeCompanion = 8;
+constexpr int HighDamping = 9;
+constexpr int HighDampingCompanion = 10;
+constexpr int LowDamping = 11;
+constexpr int PreDelay = 12;
+constexpr int Mix = 13;
+constexpr int Spread = 14;
+constexpr int Output = 15;
+constexpr int Bypass = 16;
+} // namespace ReverbWord
+
 // The lines come last, behind everything a block reads often. No init clears them (3.6 megabytes of
 // writes in one block, on the audio thread): each counter says how many slots have been written since
 // init, and a slot beyond it reads as silence, exactly as a cleared one would.

@@ -26,30 +26,30 @@ constexpr float kLowDampingPoints[] = {60.0f, 200.0f, 300.0f, 400.0f};
 // Milliseconds at x = i / 7.
 constexpr float kPreDelayPoints[] = {1.0f, 25.0f, 50.0f, 75.0f, 100.0f, 125.0f, 150.0f, 200.0f};
 
-constexpr EffectTail kTail{13, 15, 16};
+constexpr EffectTail kTail{ReverbWord::Mix, ReverbWord::Output, ReverbWord::Bypass};
 
 bool store(ReverbParams& p, int parameter, int16_t word, float& echo, int& code) {
     const float x = wordValue(word);
     switch (parameter) {
-    case 7:
+    case ReverbWord::Size:
         p.feedback = reverbFeedback(x);
         echo = p.feedback; code = echo::Fraction; return true;
-    case 8:
+    case ReverbWord::SizeCompanion:
         p.sizeCompanion = reverbFeedback(x);
         echo = p.sizeCompanion; code = echo::Fraction; return true;
-    case 9:
+    case ReverbWord::HighDamping:
         p.highDamping = reverbHighDamping(x);
         echo = p.highDamping; code = echo::Hertz; return true;
-    case 10:
+    case ReverbWord::HighDampingCompanion:
         p.highDampingCompanion = reverbHighDamping(x);
         echo = p.highDampingCompanion; code = echo::Hertz; return true;
-    case 11:
+    case ReverbWord::LowDamping:
         p.lowDamping = reverbLowDamping(x);
         echo = p.lowDamping; code = echo::Hertz; return true;
-    case 12:
+    case ReverbWord::PreDelay:
         p.preDelay = reverbPreDelay(x);
         echo = p.preDelay; code = echo::Milliseconds; return true;
-    case 14:
+    case ReverbWord::Spread:
         p.spread = word;
         echo = float(word); code = echo::Switch; return true;
     default:

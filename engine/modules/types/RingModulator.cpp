@@ -42,26 +42,27 @@ float heldInput(float v) {
     return v > kLoudestInput ? kLoudestInput : (v < -kLoudestInput ? -kLoudestInput : v);
 }
 
-constexpr EffectTail kTail{15, 16, 17, echo::Fraction, true};
+constexpr EffectTail kTail{RingModulatorWord::Mix, RingModulatorWord::Output, RingModulatorWord::Bypass, echo::Fraction,
+                          true};
 
 bool store(RingModulatorParams& p, int parameter, int16_t word, float& echo, int& code) {
     switch (parameter) {
-    case 3:
+    case RingModulatorWord::Mode:
         p.mode = word;
         echo = float(word);
         code = echo::Selection;
         return true;
-    case 7:
+    case RingModulatorWord::Frequency:
         p.frequency = tenSegmentLookup(word, kFrequencyCurve);
         echo = p.frequency;
         code = echo::Hertz;
         return true;
-    case 8:
+    case RingModulatorWord::Offset:
         p.offset = tenSegmentLookup(word, kOffsetCurve);
         echo = p.offset;
         code = echo::Fraction;
         return true;
-    case 14:
+    case RingModulatorWord::Spare14:
         p.spare14 = word;
         echo = float(word);
         code = echo::Switch;

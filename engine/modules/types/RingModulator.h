@@ -18,6 +18,19 @@ constexpr int Spare = 5; // summed, read by nothing
 constexpr int Count = 6;
 } // namespace RingModulatorInput
 
+// Block words, as the setter numbers them.
+namespace RingModulatorWord {
+constexpr int Mode = 3;
+constexpr int Frequency = 7;
+constexpr int Offset = 8;
+constexpr int Attack = 10; // kept in the block for the editor; the module reads neither
+constexpr int Decay = 12;
+constexpr int Spare14 = 14;
+constexpr int Mix = 15;
+constexpr int Output = 16;
+constexpr int Bypass = 17;
+} // namespace RingModulatorWord
+
 struct RingModulatorModule {
     ModuleHead head;
     PortEntry ports[1];

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 
 namespace corvex {
 
@@ -43,6 +44,46 @@ constexpr uint32_t RestartOnStart = 1u << 16;
 constexpr uint32_t StopClears = 1u << 17;
 constexpr int TrackCountShift = 18;
 } // namespace SequencerFlag
+
+// Block words, as the setter numbers them. Each track's words follow from FirstTrack, a track apart.
+namespace SequencerWord {
+constexpr int ReportSteps = 7;
+constexpr int TrackCount = 8;
+constexpr int Rate = 9;
+constexpr int StepsPerBeat = 10; // in quarter steps
+constexpr int FirstStep = 11;
+constexpr int LastStep = 12;
+constexpr int Swing = 13;
+constexpr int Mode = 14; // a SequencerMode
+constexpr int FollowTempo = 15;
+constexpr int RestartOnStart = 16;
+constexpr int StopClears = 17;
+constexpr int FirstTrack = 18;
+constexpr int TrackWords = 133;
+} // namespace SequencerWord
+
+// A track's words, counted from its first.
+namespace SequencerTrackWord {
+constexpr int Range = 0;
+constexpr int Glide = 1;
+constexpr int AccentAttack = 2;
+constexpr int AccentLevel = 3;
+constexpr int AccentDecay = 4;
+constexpr int FirstAccent = 5;  // one bit word per step
+constexpr int FirstGlide = 37;  // one bit word per step
+constexpr int FirstGate = 69;   // one bit word per step
+constexpr int FirstValue = 101; // one value per step
+} // namespace SequencerTrackWord
+
+// Counts and step numbers; the module holds other words at the nearest end too, but no writer of ours
+// gives one.
+inline constexpr WordRange kStepSequencerWordRanges[] = {
+    {SequencerWord::TrackCount, 0, kSequencerTracks},
+    {SequencerWord::StepsPerBeat, 0, 128},
+    {SequencerWord::FirstStep, 0, kSequencerSteps - 1},
+    {SequencerWord::LastStep, 0, kSequencerSteps - 1},
+    {SequencerWord::Mode, 0, SequencerMode::Random},
+};
 
 struct SequencerTrackParams {
     int32_t enabled;

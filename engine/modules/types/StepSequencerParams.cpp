@@ -14,13 +14,16 @@ static_assert(sizeof(StepSequencerParams) <= ParameterRecord::kBodyBytes, "the r
 
 namespace {
 
+namespace W = SequencerWord;
+namespace T = SequencerTrackWord;
+
 constexpr int kBlockWords = 417;
-constexpr int kFirstTrackWord = 18;
-constexpr int kTrackWords = 133;
-constexpr int kAccentBits = 5;
-constexpr int kGlideBits = 37;
-constexpr int kGateBits = 69;
-constexpr int kStepValues = 101;
+constexpr int kFirstTrackWord = W::FirstTrack;
+constexpr int kTrackWords = W::TrackWords;
+constexpr int kAccentBits = T::FirstAccent;
+constexpr int kGlideBits = T::FirstGlide;
+constexpr int kGateBits = T::FirstGate;
+constexpr int kStepValues = T::FirstValue;
 constexpr float kMinimumTime = 0.001f;   // ms: glide and accent rates divide by these
 constexpr float kMinimumRate = 0.001f;   // beats per minute, for a rate set word by word
 constexpr float kRateScale = 240.0f;
@@ -66,11 +69,11 @@ Echo storeTrackParameter(SequencerTrackParams& t, int k, int16_t word, float* ec
         return Echo::None;
     }
     switch (k) {
-    case 0: t.range = float(word); return Echo::None;
-    case 1: *echo = t.glideMs = std::max(sequencerTimeCurve(x), kMinimumTime); *code = echo::Milliseconds; return Echo::Reported;
-    case 2: *echo = t.attackMs = std::max(sequencerTimeCurve(x), kMinimumTime); *code = echo::Milliseconds; return Echo::Reported;
-    case 3: *echo = t.level = x; *code = echo::Fraction; return Echo::Reported;
-    case 4: *echo = t.decayMs = std::max(sequencerTimeCurve(x), kMinimumTime); *code = echo::Milliseconds; return Echo::Reported;
+    case T::Range: t.range = float(word); return Echo::None;
+    case T::Glide: *echo = t.glideMs = std::max(sequencerTimeCurve(x), kMinimumTime); *code = echo::Milliseconds; return Echo::Reported;
+    case T::AccentAttack: *echo = t.attackMs = std::max(sequencerTimeCurve(x), kMinimumTime); *code = echo::Milliseconds; return Echo::Reported;
+    case T::AccentLevel: *echo = t.level = x; *code = echo::Fraction; return Echo::Reported;
+    case T::AccentDecay: *echo = t.decayMs = std::max(sequencerTimeCurve(x), kMinimumTime); *code = echo::Milliseconds; return Echo::Reported;
     default: return Echo::Unknown;
     }
 }
@@ -84,23 +87,23 @@ Echo storeParameter(StepSequencerParams& p, int parameter, int16_t word, float* 
         return storeTrackParameter(p.track[t], (parameter - kFirstTrackWord) % kTrackWords, word, echo, code);
     }
     switch (parameter) {
-    case 9:
+    case W::Rate:
         p.freeRate = std::max(kRateScale * x, kMinimumRate);
         *echo = p.freeRate;
         *code = echo::BeatsPerMinute;
         return Echo::Reported;
-    case 10: p.stepsPerBeat = float(clampedWord(word, kLargestStepsWord)) * 0.25f; return Echo::None;
-    case 11: setField(p.flags, FirstStepShift, 31u, clampedWord(word, 31)); return Echo::None;
-    case 12: setField(p.flags, LastStepShift, 31u, clampedWord(word, 31)); return Echo::None;
-    case 13:
+    case W::StepsPerBeat: p.stepsPerBeat = float(clampedWord(word, kLargestStepsWord)) * 0.25f; return Echo::None;
+    case W::FirstStep: setField(p.flags, FirstStepShift, 31u, clampedWord(word, 31)); return Echo::None;
+    case W::LastStep: setField(p.flags, LastStepShift, 31u, clampedWord(word, 31)); return Echo::None;
+    case W::Swing:
         p.swing = std::clamp(x, -kLongestSwing, kLongestSwing);
         *echo = 100.0f * p.swing;
         *code = echo::Percent;
         return Echo::Reported;
-    case 14: setField(p.flags, ModeShift, 15u, clampedWord(word, 15)); return Echo::None;
-    case 15: setFlag(p.flags, FollowTempo, word != 0); return Echo::None;
-    case 16: setFlag(p.flags, RestartOnStart, word != 0); return Echo::None;
-    case 17: setFlag(p.flags, StopClears, word != 0); return Echo::None;
+    case W::Mode: setField(p.flags, ModeShift, 15u, clampedWord(word, 15)); return Echo::None;
+    case W::FollowTempo: setFlag(p.flags, FollowTempo, word != 0); return Echo::None;
+    case W::RestartOnStart: setFlag(p.flags, RestartOnStart, word != 0); return Echo::None;
+    case W::StopClears: setFlag(p.flags, StopClears, word != 0); return Echo::None;
     default: return Echo::Unknown;
     }
 }
@@ -122,12 +125,12 @@ void loadStepSequencerBlock(const uint16_t* data, int wordCount, ParameterRecord
     auto word = [data](int j) { return int16_t(data[j + 2]); };
     float echo = 0.0f;
     int code = echo::Decibels;
-    setFlag(p.flags, SequencerFlag::ReportSteps, word(7) != 0);
-    const uint32_t tracks = clampedWord(word(8), kSequencerTracks);
+    setFlag(p.flags, SequencerFlag::ReportSteps, word(W::ReportSteps) != 0);
+    const uint32_t tracks = clampedWord(word(W::TrackCount), kSequencerTracks);
     setField(p.flags, SequencerFlag::TrackCountShift, 3u, tracks);
-    for (int j = 9; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
+    for (int j = W::Rate; j < kBlockWords; ++j) storeParameter(p, j, word(j), &echo, &code);
     // A stored rate of 0 is kept: the clock then stands, as it does with no steps per beat.
-    p.freeRate = kRateScale * wordValue(word(9));
+    p.freeRate = kRateScale * wordValue(word(W::Rate));
     for (int t = 0; t < kSequencerTracks; ++t) p.track[t].enabled = uint32_t(t) < tracks ? 1 : 0;
 }
 

@@ -31,7 +31,7 @@ void valueSourceLoad(const uint16_t*, int, ParameterRecord* record, EngineContex
 }
 
 void valueSourceSet(int16_t value, int parameter, float* echoValue, int*, ParameterRecord* record, EngineContext*) {
-    if (record == nullptr || parameter != 5) return;
+    if (record == nullptr || parameter != ValueSourceWord::Value) return;
     const float v = static_cast<float>(value) * (1.0f / 16384.0f);
     record->as<ValueSourceParams>().value = v;
     if (echoValue) *echoValue = v;

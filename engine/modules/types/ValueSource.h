@@ -8,8 +8,12 @@ namespace corvex {
 enum GateState : int32_t { GateLow = 0, GateRising = 1, GateHigh = 2, GateFalling = 3 };
 
 struct ValueSourceParams {
-    float value; // parameter 5
+    float value; // ValueSourceWord::Value
 };
+
+namespace ValueSourceWord {
+constexpr int Value = 5;
+} // namespace ValueSourceWord
 
 void valueSourceInit(void* module, EngineContext* context);
 void valueSourceProcess(void* module, const ConnectionDescriptor*, const PortEntry* const*, const uint32_t*);

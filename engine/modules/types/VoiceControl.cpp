@@ -8,6 +8,8 @@
 
 namespace corvex {
 
+namespace V = VoiceControlWord;
+
 namespace {
 
 constexpr float kGlideTimes[13] = {0.0f, 7.5f, 15.0f, 30.0f, 60.0f, 120.0f, 240.0f,
@@ -148,34 +150,36 @@ void voiceControlSet(int16_t value, int parameter, float* echoValue, int* echoCo
     float echo = f;
     int code = echo::Fraction;
     switch (parameter) {
-    case 7: case 10: case 13: case 16:
-        p.keyFollow[(parameter - 7) / 3][0] = 0.25f;
+    case V::FirstKeyFollow: case V::FirstKeyFollow + 3: case V::FirstKeyFollow + 6: case V::FirstKeyFollow + 9:
+        p.keyFollow[(parameter - V::FirstKeyFollow) / V::KeyFollowWords][0] = 0.25f;
         echo = 0.25f;
         break;
-    case 8: case 11: case 14: case 17:
-        p.keyFollow[(parameter - 8) / 3][1] = f;
+    case V::FirstKeyFollow + 1: case V::FirstKeyFollow + 4: case V::FirstKeyFollow + 7: case V::FirstKeyFollow + 10:
+        p.keyFollow[(parameter - V::FirstKeyFollow - 1) / V::KeyFollowWords][1] = f;
         break;
-    case 9: case 12: case 15: case 18:
+    case V::FirstKeyFollow + 2: case V::FirstKeyFollow + 5: case V::FirstKeyFollow + 8: case V::FirstKeyFollow + 11:
         // Every centre is middle C: the data block sets them so, and so does each setter.
-        p.keyFollow[(parameter - 9) / 3][2] = 60.0f;
+        p.keyFollow[(parameter - V::FirstKeyFollow - 2) / V::KeyFollowWords][2] = 60.0f;
         echo = 60.0f;
         break;
-    case 19:
+    case V::CurveSelect:
         p.curveSelect = value;
         echo = static_cast<float>(value);
         code = echo::Selection;
         break;
-    case 20:
+    case V::Glide:
         setGlide(p, f);
         echo = p.glideTime;
         code = echo::Milliseconds;
         break;
-    case 31: case 32: case 33: case 34:
-        p.velocityControls[parameter - 31] = f;
+    case V::FirstVelocityControl: case V::FirstVelocityControl + 1: case V::FirstVelocityControl + 2:
+    case V::FirstVelocityControl + 3:
+        p.velocityControls[parameter - V::FirstVelocityControl] = f;
         drawControlCurve(p.velocityControls, p.velocityCurve);
         break;
-    case 35: case 36: case 37: case 38:
-        p.pressureControls[parameter - 35] = f;
+    case V::FirstPressureControl: case V::FirstPressureControl + 1: case V::FirstPressureControl + 2:
+    case V::FirstPressureControl + 3:
+        p.pressureControls[parameter - V::FirstPressureControl] = f;
         drawControlCurve(p.pressureControls, p.pressureCurve);
         break;
     default:
@@ -190,12 +194,13 @@ void voiceControlLoad(const uint16_t* data, int wordCount, ParameterRecord* reco
     VoiceControlParams& p = params(record);
     auto word = [data](int j) { return static_cast<int16_t>(data[j + 2]); };
     for (int k = 0; k < 4; ++k)
-        for (int f = 0; f < 3; ++f) p.keyFollow[k][f] = static_cast<float>(word(7 + 3 * k + f)) * kWord;
-    p.curveSelect = word(19);
-    const float glideInput = static_cast<float>(word(20)) * kWord;
+        for (int f = 0; f < 3; ++f)
+            p.keyFollow[k][f] = static_cast<float>(word(V::FirstKeyFollow + V::KeyFollowWords * k + f)) * kWord;
+    p.curveSelect = word(V::CurveSelect);
+    const float glideInput = static_cast<float>(word(V::Glide)) * kWord;
     for (int i = 0; i < 4; ++i) {
-        p.velocityControls[i] = static_cast<float>(word(31 + i)) * kWord;
-        p.pressureControls[i] = static_cast<float>(word(35 + i)) * kWord;
+        p.velocityControls[i] = static_cast<float>(word(V::FirstVelocityControl + i)) * kWord;
+        p.pressureControls[i] = static_cast<float>(word(V::FirstPressureControl + i)) * kWord;
     }
     drawControlCurve(p.velocityControls, p.velocityCurve);
     drawControlCurve(p.pressureControls, p.pressureCurve);

@@ -8,6 +8,16 @@ namespace corvex {
 
 constexpr int kCurvePoints = 7; // curves are sampled at x = 0, 1/6, ..., 1
 
+// Block words, as the setter numbers them.
+namespace VoiceControlWord {
+constexpr int FirstKeyFollow = 7; // four key follows of three words: scale, amount, centre
+constexpr int KeyFollowWords = 3;
+constexpr int CurveSelect = 19;
+constexpr int Glide = 20;
+constexpr int FirstVelocityControl = 31; // four control points of the velocity curve
+constexpr int FirstPressureControl = 35; // four of the pressure curve
+} // namespace VoiceControlWord
+
 struct VoiceControlParams {
     float keyFollow[4][3]; // scale, amount, centre
     int32_t curveSelect;

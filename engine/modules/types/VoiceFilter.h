@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/modules/ModuleFramework.h"
+#include "engine/modules/WordRange.h"
 
 namespace corvex {
 
@@ -22,8 +23,30 @@ namespace VoiceFilterModel {
 constexpr int32_t LowPass12dB = 0;         // the cascade's second stage, input gain 1.1
 constexpr int32_t LowPass24dB = 1;         // its fourth stage, input gain 1.0
 constexpr int32_t HighPassExponential = 4; // cutoff 5 Hz up along one exponential
+constexpr int32_t KeepsStage = 5;          // what the high-pass slot's steeper slope writes
 constexpr int32_t HighPassNarrow = 6;      // cutoff 3 Hz to 2.9 kHz along its own points
 } // namespace VoiceFilterModel
+
+// Block words, as the setter numbers them; the rest are kept for the echo only.
+namespace VoiceFilterWord {
+constexpr int Format = 3;
+constexpr int Cutoff = 7;
+constexpr int Resonance = 8;
+constexpr int Spare9 = 9;
+constexpr int Spare10 = 10;
+constexpr int Model = 11; // a VoiceFilterModel
+constexpr int Spare12 = 12;
+constexpr int InputGain = 13;
+constexpr int Spare14 = 14;
+constexpr int Spare15 = 15;
+constexpr int Spare16 = 16;
+constexpr int Form = 17; // a VoiceFilterForm
+} // namespace VoiceFilterWord
+
+inline constexpr WordRange kVoiceFilterWordRanges[] = {
+    {VoiceFilterWord::Model, VoiceFilterModel::LowPass12dB, VoiceFilterModel::HighPassNarrow},
+    {VoiceFilterWord::Form, VoiceFilterForm::HighPass, VoiceFilterForm::LowPassCascade},
+};
 
 namespace VoiceFilterInput {
 constexpr int Audio = 0;

@@ -153,11 +153,11 @@ void loadVoiceOutputBlock(const uint16_t* data, int wordCount, ParameterRecord* 
     if (data == nullptr || record == nullptr || wordCount < kBlockWords) return;
     auto word = [data](int j) { return int16_t(data[j + 2]); };
     VoiceOutputParams& p = record->as<VoiceOutputParams>();
-    p.stateWord = word(3);
-    p.levelGain = levelGainOf(wordValue(word(7)));
-    p.spare8 = word(8);
-    p.spare9 = wordValue(word(9));
-    p.spare10 = word(10);
+    p.stateWord = word(VoiceOutputWord::State);
+    p.levelGain = levelGainOf(wordValue(word(VoiceOutputWord::Level)));
+    p.spare8 = word(VoiceOutputWord::Spare8);
+    p.spare9 = wordValue(word(VoiceOutputWord::Spare9));
+    p.spare10 = word(VoiceOutputWord::Spare10);
 }
 
 void setVoiceOutputParameter(int16_t value, int parameter, float* echoValue, int* echoCode, ParameterRecord* record,
@@ -168,11 +168,11 @@ void setVoiceOutputParameter(int16_t value, int parameter, float* echoValue, int
     float echo = 0.0f;
     int code = echo::Decibels;
     switch (parameter) {
-    case 3: echo = float(uint32_t(p.stateWord)); code = echo::Selection; break;
-    case 7: p.levelGain = levelGainOf(v); echo = levelToDecibels(v); code = echo::Decibels; break;
-    case 8: p.spare8 = value / 16384; echo = float(p.spare8); code = echo::Switch; break;
-    case 9: p.spare9 = v; echo = v; code = echo::Percent; break;
-    case 10: p.spare10 = value; echo = float(value); code = echo::Switch; break;
+    case VoiceOutputWord::State: echo = float(uint32_t(p.stateWord)); code = echo::Selection; break;
+    case VoiceOutputWord::Level: p.levelGain = levelGainOf(v); echo = levelToDecibels(v); code = echo::Decibels; break;
+    case VoiceOutputWord::Spare8: p.spare8 = value / 16384; echo = float(p.spare8); code = echo::Switch; break;
+    case VoiceOutputWord::Spare9: p.spare9 = v; echo = v; code = echo::Percent; break;
+    case VoiceOutputWord::Spare10: p.spare10 = value; echo = float(value); code = echo::Switch; break;
     default: return;
     }
     if (echoValue) *echoValue = echo;

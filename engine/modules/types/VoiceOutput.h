@@ -7,6 +7,15 @@
 
 namespace corvex {
 
+// Block words, as the setter numbers them.
+namespace VoiceOutputWord {
+constexpr int State = 3;
+constexpr int Level = 7;
+constexpr int Spare8 = 8;
+constexpr int Spare9 = 9;
+constexpr int Spare10 = 10;
+} // namespace VoiceOutputWord
+
 // Same leading fields as Type7ModuleHead, which the voice render uses to hand over the bus pair.
 struct VoiceOutputModule {
     ModuleHead head;

@@ -10,29 +10,19 @@
 #include "engine/modules/ModuleSlots.h"
 #include "engine/modules/ModuleTypes.h"
 #include "engine/program/ModuleBlocks.h"
-#include "instrument/params/ByteStream.h"
 #include "instrument/params/ParameterIndex.h"
-#include "instrument/state/ChunkStream.h"
 #include "instrument/state/LayerChunks.h"
 #include "instrument/state/MultiChunks.h"
-#include "instrument/state/StateLoadListener.h"
 #include "tests/instrument/core/ParameterRig.h"
+#include "tests/instrument/core/StreamEditing.h"
 
 namespace corvex::testing {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 using ParameterIndex::kInsertEffectType;
 using ParameterIndex::kMasterEffectType;
 using ParameterIndex::insertfx::kChorusSpread;
-using Words = std::vector<uint16_t>;
 
-struct QuietListener : StateLoadListener {
-    void refreshLayerParameters(int) override {}
-    void refreshGlobalParameters() override {}
-    void setLoading(bool) override {}
-    void reportHostParameter(int) override {}
-};
 
 // The effects a master slot hosts by selector, and the types named outright by the selector's row.
 constexpr int kBypass = 0, kChorus = 1, kDelay = 2, kReverb = 3, kPhaser = 4;
@@ -55,52 +45,6 @@ int hostedLength(int type) {
     case 40: return 30;
     default: return 0;
     }
-}
-
-Words wordsOf(const Bytes& payload) {
-    Words w(payload.size() / 2);
-    for (size_t i = 0; i < w.size(); ++i) w[i] = static_cast<uint16_t>(payload[2 * i] | (payload[2 * i + 1] << 8));
-    return w;
-}
-Bytes bytesOf(const Words& words) {
-    Bytes b;
-    for (uint16_t w : words) {
-        b.push_back(static_cast<uint8_t>(w & 0xFF));
-        b.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    return b;
-}
-
-// Where the block naming (type, instance) starts in a word stream, or -1.
-int blockAt(const Words& stream, int type, int instance) {
-    for (size_t at = 0; at + 3 <= stream.size(); at += std::max<uint16_t>(stream[at + 2], 3))
-        if (stream[at + 1] == ((type << 8) | instance)) return static_cast<int>(at);
-    return -1;
-}
-
-// The stream again with its program chunk's words replaced and its cached values left out, so that what
-// reaches the kernel is the program block as edited.
-Bytes withProgram(const Bytes& stream, int32_t programId, const Words& program) {
-    std::vector<Chunk> chunks;
-    EXPECT_TRUE(readChunkList(stream.data(), stream.size(), chunks));
-    Bytes out;
-    ByteWriter w(out);
-    for (const Chunk& c : chunks) {
-        if (c.id != programId && c.id != ChunkId::kInfo && c.id != ChunkId::kEnd) continue;
-        const Bytes payload = c.id == programId ? bytesOf(program) : c.payload;
-        w.writeInt32(ChunkId::kMagic);
-        w.writeInt32(c.id);
-        w.writeInt32(static_cast<int32_t>(payload.size()));
-        out.insert(out.end(), payload.begin(), payload.end());
-    }
-    return out;
-}
-Words programOf(const Bytes& stream, int32_t programId) {
-    std::vector<Chunk> chunks;
-    EXPECT_TRUE(readChunkList(stream.data(), stream.size(), chunks));
-    for (const Chunk& c : chunks)
-        if (c.id == programId) return wordsOf(c.payload);
-    return {};
 }
 
 class FixedClock final : public KernelClock {
@@ -239,7 +183,6 @@ TEST_F(EffectSlotHosting, AnEffectLoadedOverAnotherSoundsAsIfLoadedAlone) {
 // An insert slot holds the type the slot table gives it: a block naming any other type is another slot's
 // block or none, and never lands in the insert.
 TEST_F(EffectSlotHosting, AnInsertSlotTakesOnlyABlockOfItsOwnType) {
-    constexpr int kInsertChorusSlot = 12;
     source.table->setParameter(kInsertEffectType[0], (1.0f + 0.5f) / 6.0f); // the chorus
     source.table->setParameter(kChorusSpread, 0.9f);
     target.table->setParameter(kInsertEffectType[0], (1.0f + 0.5f) / 6.0f);
@@ -250,7 +193,7 @@ TEST_F(EffectSlotHosting, AnInsertSlotTakesOnlyABlockOfItsOwnType) {
     const int at = blockAt(blocks, ModuleType::Chorus, 0);
     ASSERT_GE(at, 0);
     const auto insertBlock = [&](ParameterRig& rig) {
-        const auto b = rig.program->getBlock(1, kInsertChorusSlot);
+        const auto b = rig.program->getBlock(1, SlotIndex::Chorus);
         return Words(b.words, b.words + b.length);
     };
     const Words fromSource = insertBlock(source);
