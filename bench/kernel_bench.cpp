@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/kernel/CorvexKernel.h"
+#include "engine/modules/ModuleTypes.h"
 #include "engine/program/CorvanKernelProgram.h"
 
 namespace {

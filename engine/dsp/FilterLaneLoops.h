@@ -5,7 +5,7 @@
 // is internal to the including file.
 #pragma once
 
-#include "engine/dsp/FilterLanes.h"
+#include "engine/dsp/FilterLaneTypes.h"
 #include "engine/dsp/LaneShuffles.h"
 #include "engine/dsp/SampleGuards.h"
 

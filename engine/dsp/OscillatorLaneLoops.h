@@ -10,7 +10,7 @@
 #endif
 
 #include "engine/dsp/LaneShuffles.h"
-#include "engine/dsp/OscillatorLanes.h"
+#include "engine/dsp/OscillatorLaneTypes.h"
 
 namespace corvex {
 namespace {

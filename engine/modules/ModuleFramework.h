@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/modules/ModuleHead.h"
 #include "engine/modules/ModulePort.h"
 #include "engine/modules/ModuleTypes.h"
 #include "engine/modules/ParameterRecord.h"
@@ -13,16 +14,6 @@ namespace corvex {
 struct EngineContext;
 struct ConnectionDescriptor;
 class ModulePoolBase;
-
-// Header word: bits 3..8 type code, bits 11..16 init argument (voice index, or 1 for a hosted effect).
-struct ModuleHead {
-    EngineContext* context;
-    ParameterRecord* record;
-    uint32_t header;
-
-    int type() const { return static_cast<int>((header >> 3) & 63u); }
-    int initArgument() const { return static_cast<int>((header >> 11) & 63u); }
-};
 
 // The layout of most module types: the head, then the output ports, then the type's own state.
 struct PortedModule {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/modules/ModulePool.h"
-#include "engine/modules/types/Oscillator.h"
+#include "engine/modules/types/OscillatorModule.h"
 
 namespace corvex {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/modules/ModuleFramework.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "engine/program/ModuleBlocks.h"
 #include "tests/engine/KernelTestHelpers.h"

@@ -6,10 +6,10 @@
 #include "engine/modules/ModuleFramework.h"
 #include "engine/modules/WordRange.h"
 #include "engine/modules/types/OscillatorGenerators.h"
+#include "engine/modules/types/OscillatorModule.h"
 
 namespace corvex {
 
-constexpr int kOscillatorPorts = 5;
 constexpr int kOscillatorWavePorts = 4;
 constexpr int kOscillatorSyncPort = 4;
 
@@ -72,66 +72,6 @@ struct OscillatorParams {
     float modeGain;
     float frequencyFactor;  // everything but the pitch and the tuning
     int32_t lowFrequencyOn; // with mode 8: a fixed slow rate, pitch inputs ignored
-};
-
-// Phases, glide history and the parabola states sit behind the ports, so a rebuilt voice carries
-// a sounding oscillator on without a jump; rings and filters start again at every init.
-struct COscillator {
-    ModuleHead head;
-    PortEntry ports[kOscillatorPorts];
-
-    int32_t firstBlock;
-    uint32_t marker; // set by the pool item's first init, never cleared
-
-    float sawPhase;  // -0.5 .. 0.5, falling
-    float syncPhase; // the sync port's own phase, same range
-    float* syncBuffer;    // the block the sync output last went into, or null when it may hold anything
-    uint32_t syncWritten; // the samples of that block that may not be zero
-    float increment; // of the block's frequency, per sample
-    float period;    // samples
-    float period64;  // whole sixty-fourths of a sample
-    float previousFrequency;
-    int32_t detuneVoice; // the voice index detuneScale was made for
-    float detuneScale;   // hertz per unit of detune: ln(voice + 1) x sign x 0.085
-
-    float pulseLevel;   // -0.5 or +0.5
-    float pulseCounter; // sixty-fourths of a sample into the period
-    float targetWidth;
-    float smoothedWidth;
-    float previousWidth;
-    float pulseOrTriangle;
-    float squareLevel;
-    float squareCounter;
-
-    ParabolaState parabola[2]; // the sawtooth (and the pulse's first), the pulse's second
-
-    float sinePhase; // radians
-    float sineRamp;
-    float sineRampIncrement;
-
-    float triangleIntegrator;
-    float triangleTracker;
-    float triangleRamp;
-    float triangleIncrement;
-
-    float syncedSineSum;
-    float syncedSineTracker;
-    int32_t syncedSineWrite;
-    int32_t syncedSineRead;
-    HalfBandDecimator decimator;
-
-    float toneLow1;
-    float toneLow2;
-    float coefficientRate; // the rate the coefficients below were made for
-    float inverseRate;
-    float trackerCoefficient;
-    float toneCoefficient1;
-    float toneCoefficient2;
-
-    DelayRing sawRing;
-    DelayRing pulseRing;
-    DelayRing squareRing; // the block-rate triangle integrates this one
-    float syncedSineRing[2 * kRingSize];
 };
 
 void initOscillator(void* module, EngineContext* context);

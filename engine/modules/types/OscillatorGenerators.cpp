@@ -6,8 +6,8 @@
 #include "engine/dsp/BandLimitedStepTable.h"
 #include "engine/dsp/ConversionCurves.h"
 #include "engine/dsp/SampleGuards.h"
-#include "engine/modules/types/Oscillator.h"
 #include "engine/modules/types/OscillatorLaneSteps.h"
+#include "engine/modules/types/OscillatorModule.h"
 
 namespace corvex {
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 
-#include "engine/modules/types/Oscillator.h"
+#include "engine/dsp/OscillatorLaneTypes.h"
+#include "engine/modules/BlockBufferStore.h"
+#include "engine/modules/types/OscillatorModule.h"
 
 namespace corvex {
 
@@ -18,6 +20,9 @@ constexpr double kSawOffsetRate = 44100.0;
 // The 32 slots a generator writes this block. The writer starts every block on a multiple of 32,
 // so they lie in one piece.
 inline float* blockSlots(DelayRing& ring) { return ring.data + (ring.write & kBlockFrames); }
+
+// Which sawtooth loop a block plays (a synced one runs a voice at a time).
+enum class SawtoothLoop { Other, Stepped, Parabola };
 
 inline SawtoothLoop sawtoothLoopOf(const OscillatorBlock& b) {
     if (b.sync != nullptr) return SawtoothLoop::Other;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/kernel/KernelMessage.h"
+#include "engine/modules/ModuleTypes.h"
 #include "engine/program/CorvanKernelProgram.h"
 #include "instrument/params/CorvanParameters.h"
 #include "instrument/params/MasterEffectMappers.h"
