@@ -45,8 +45,8 @@ void loadOscillatorBlock(const uint16_t* data, int wordCount, ParameterRecord* r
     float echo = 0.0f;
     int code = echo::Decibels;
     // The mode first: the coarse ratio and the pulse width are read through it.
-    setOscillatorParameter(word(3), 3, &echo, &code, record, context);
-    for (int j = 7; j < kBlockWords; ++j) setOscillatorParameter(word(j), j, &echo, &code, record, context);
+    setOscillatorParameter(word(OscillatorWord::Mode), OscillatorWord::Mode, &echo, &code, record, context);
+    for (int j = OscillatorWord::Octave; j < kBlockWords; ++j) setOscillatorParameter(word(j), j, &echo, &code, record, context);
 }
 
 void setOscillatorParameter(int16_t value, int parameter, float* echoValue, int* echoCode, ParameterRecord* record,
@@ -56,48 +56,51 @@ void setOscillatorParameter(int16_t value, int parameter, float* echoValue, int*
     float echo = float(value);
     int code = echo::Selection;
     switch (parameter) {
-    case 3:
+    case OscillatorWord::Mode:
         p.mode = value;
         p.modeGain = kModeGain;
         break;
-    case 7:
+    case OscillatorWord::Octave:
         p.octave = float(value) * 12.0f;
         updateFrequencyFactor(p);
         echo = p.octave;
         code = echo::Semitones;
         break;
-    case 8:
+    case OscillatorWord::PulseWidth:
         p.pulseWidth = p.mode == kLowFrequencyMode ? pointCurve(PulseWidthCurve, wordValue(value)) : wordValue(value);
         echo = p.pulseWidth;
         code = echo::Fraction;
         break;
-    case 9:
+    case OscillatorWord::FineTune:
         p.fineTune = (wordValue(value) - 0.5f) * 0.1f + 1.0f;
         updateFrequencyFactor(p);
         echo = p.fineTune;
         code = echo::Fraction;
         break;
-    case 10:
+    case OscillatorWord::CoarseTune:
         p.coarseRatio = coarseRatioOf(value, p.mode);
         updateFrequencyFactor(p);
         echo = std::trunc(17.316f * std::log(p.coarseRatio));
         code = echo::Semitones;
         break;
-    case 11:
+    case OscillatorWord::Sync:
         p.syncOn = value;
         code = echo::Switch;
         break;
-    case 12: case 13: case 14: case 15:
-        p.portWave[parameter - 12] = value;
+    case OscillatorWord::FirstPortWave:
+    case OscillatorWord::FirstPortWave + 1:
+    case OscillatorWord::FirstPortWave + 2:
+    case OscillatorWord::FirstPortWave + 3:
+        p.portWave[parameter - OscillatorWord::FirstPortWave] = value;
         break;
-    case 16:
+    case OscillatorWord::SyncPortWave:
         p.spareInt = value;
         code = echo::Switch;
         break;
-    case 17:
+    case OscillatorWord::LowFrequency:
         p.lowFrequencyOn = value;
         break;
-    case 18:
+    case OscillatorWord::SpareFraction:
         p.spareFraction = wordValue(value);
         echo = p.spareFraction;
         code = echo::Fraction;

@@ -92,32 +92,32 @@ float gainDecibels(float gain) { return 20.0f * std::log10(gain > 1e-10f ? gain 
 
 bool storeParameter(VoiceFilterParams& p, int parameter, int16_t word, float* echo, int* code) {
     switch (parameter) {
-    case 3:
+    case VoiceFilterWord::Format:
         p.format = word;
         evaluateCurves(p);
         applyModel(p);
         *echo = float(word); *code = echo::Selection; return true;
-    case 7:
+    case VoiceFilterWord::Cutoff:
         p.cutoffWord = word;
         p.cutoffHz = cutoffCurve(p.format, p.model, wordValue(word));
         *echo = p.cutoffHz; *code = echo::Hertz; return true;
-    case 8:
+    case VoiceFilterWord::Resonance:
         p.resonanceWord = word;
         p.resonance = resonanceCurve(p.format, p.model, wordValue(word));
         *echo = p.resonance; *code = echo::Fraction; return true;
-    case 11:
+    case VoiceFilterWord::Model:
         p.model = word;
         applyModel(p);
         *echo = float(word); *code = echo::Selection; return true;
     // The rest change only with a whole block; a single word is answered with what is stored.
-    case 9: *echo = p.spare9; *code = echo::Percent; return true;
-    case 10: *echo = p.spare10; *code = echo::Hertz; return true;
-    case 12: *echo = float(p.spare12); *code = echo::Selection; return true;
-    case 13: *echo = gainDecibels(p.inputGain); *code = echo::Decibels; return true;
-    case 14: *echo = float(p.spare14); *code = echo::Selection; return true;
-    case 15: *echo = float(p.spare15); *code = echo::Switch; return true;
-    case 16: *echo = float(p.spare16); *code = echo::Hertz; return true;
-    case 17: *echo = float(p.form); *code = echo::Fraction; return true;
+    case VoiceFilterWord::Spare9: *echo = p.spare9; *code = echo::Percent; return true;
+    case VoiceFilterWord::Spare10: *echo = p.spare10; *code = echo::Hertz; return true;
+    case VoiceFilterWord::Spare12: *echo = float(p.spare12); *code = echo::Selection; return true;
+    case VoiceFilterWord::InputGain: *echo = gainDecibels(p.inputGain); *code = echo::Decibels; return true;
+    case VoiceFilterWord::Spare14: *echo = float(p.spare14); *code = echo::Selection; return true;
+    case VoiceFilterWord::Spare15: *echo = float(p.spare15); *code = echo::Switch; return true;
+    case VoiceFilterWord::Spare16: *echo = float(p.spare16); *code = echo::Hertz; return true;
+    case VoiceFilterWord::Form: *echo = float(p.form); *code = echo::Fraction; return true;
     default: return false;
     }
 }
@@ -127,20 +127,21 @@ bool storeParameter(VoiceFilterParams& p, int parameter, int16_t word, float* ec
 void loadVoiceFilterBlock(const uint16_t* data, int wordCount, ParameterRecord* record, EngineContext*) {
     // A truncated block would leave half a setting behind; the record keeps the last whole one.
     if (data == nullptr || record == nullptr || wordCount < kBlockWords) return;
+    namespace W = VoiceFilterWord;
     auto word = [data](int j) { return int16_t(data[j + 2]); };
     VoiceFilterParams& p = record->as<VoiceFilterParams>();
-    p.format = word(3);
-    p.cutoffWord = word(7);
-    p.resonanceWord = word(8);
-    p.spare9 = wordValue(word(9));
-    p.spare10 = wordValue(word(10));
-    p.model = word(11);
-    p.spare12 = word(12);
-    p.inputGain = float(data[13 + 2]) * kLoadedGainScale;
-    p.spare14 = word(14);
-    p.spare15 = word(15);
-    p.spare16 = word(16);
-    p.form = word(17);
+    p.format = word(W::Format);
+    p.cutoffWord = word(W::Cutoff);
+    p.resonanceWord = word(W::Resonance);
+    p.spare9 = wordValue(word(W::Spare9));
+    p.spare10 = wordValue(word(W::Spare10));
+    p.model = word(W::Model);
+    p.spare12 = word(W::Spare12);
+    p.inputGain = float(data[W::InputGain + 2]) * kLoadedGainScale;
+    p.spare14 = word(W::Spare14);
+    p.spare15 = word(W::Spare15);
+    p.spare16 = word(W::Spare16);
+    p.form = word(W::Form);
     evaluateCurves(p);
     // After the gain word: models 0 and 1 fix their own input gain, which the word must not undo.
     applyModel(p);
