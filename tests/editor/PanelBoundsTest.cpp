@@ -1,19 +1,11 @@
 // Where every child of the editor's panels sits, against a list kept in panel-bounds.golden: the effect
-// editors alone at the size the Effects page gives them and at a larger one, and the LCD with all its pages and
-// the small LCD inside the whole editor on the real instrument. A panel rewritten must keep every rectangle, every name
-// and the order its children were added in (which is the order they are drawn in).
-// CORVEX_WRITE_PANEL_BOUNDS=1 writes the list anew from what the panels do now.
+// editors alone at the size the Effects page gives them and at a larger one, and the LCD with all its pages, the
+// small LCD and the toolbar inside the whole editor on the real instrument.
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <functional>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "editor/CorvanAudioFilterEditor.h"
@@ -29,64 +21,18 @@
 #include "editor/effects/CorvanRingModPanel.h"
 #include "editor/lcd/CorvanExtraPanel.h"
 #include "editor/lcd/LcdPage.h"
-#include "editor/modulation/CorvanKeyboardPanel.h"
-#include "editor/modulation/CorvanQuorbitPanel.h"
+#include "editor/toolbar/CorvanToolbar.h"
 #include "instrument/CorvanAudioFilter.h"
 #include "presets/CorvanPresetServices.h"
 #include "tests/editor/ScriptedModalCalls.h"
 #include "tests/presets/ManagerTestSupport.h"
+#include "tests/support/ChildBoundsList.h"
 #include "tests/support/FakeGui.h"
 
 namespace corvex {
 namespace {
 
 const char* const kGoldenFile = CORVEX_EDITOR_TEST_DIR "/panel-bounds.golden";
-
-std::string typeName(const juce::Component& c) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
-    std::string name = status == 0 ? demangled : typeid(c).name();
-    std::free(demangled);
-    return name;
-}
-
-// The modulation pages are laid out by their own code, which this list does not follow: they keep their own
-// places but not their children's.
-bool isListedWhole(const juce::Component& c) {
-    return dynamic_cast<const CorvanQuorbitPanel*>(&c) == nullptr &&
-           dynamic_cast<const CorvanKeyboardPanel*>(&c) == nullptr;
-}
-
-// One line per descendant, depth first in child order: its path of child numbers, type, name and bounds.
-void listChildren(const juce::Component& parent, const std::string& path, std::ostringstream& out) {
-    for (int i = 0; i < parent.getNumChildComponents(); ++i) {
-        const juce::Component& c = *parent.getChildComponent(i);
-        const std::string at = path.empty() ? std::to_string(i) : path + "." + std::to_string(i);
-        const juce::Rectangle<int> b = c.getBounds();
-        out << at << ' ' << typeName(c) << " '" << c.getName().toStdString() << "' " << b.getX() << ' ' << b.getY()
-            << ' ' << b.getWidth() << ' ' << b.getHeight() << '\n';
-        if (isListedWhole(c)) listChildren(c, at, out);
-    }
-}
-
-std::string sectionOf(const std::string& title, const juce::Component& panel) {
-    std::ostringstream out;
-    out << "## " << title << ' ' << panel.getWidth() << 'x' << panel.getHeight() << '\n';
-    listChildren(panel, "", out);
-    return out.str();
-}
-
-// The sections of the kept list, by title line.
-std::map<std::string, std::string> sectionsOf(const std::string& text) {
-    std::map<std::string, std::string> sections;
-    std::istringstream in(text);
-    std::string line, title;
-    while (std::getline(in, line)) {
-        if (line.rfind("## ", 0) == 0) title = line;
-        if (!title.empty()) sections[title] += line + "\n";
-    }
-    return sections;
-}
 
 using EditorMaker = std::function<std::unique_ptr<juce::Component>(MVGuiInterface*)>;
 template <typename Editor>
@@ -118,7 +64,7 @@ std::vector<std::string> effectEditorSections() {
         for (const auto& [w, h] : {std::pair{c.width, c.height}, std::pair{701, 233}}) {
             auto editor = c.make(&gui);
             editor->setSize(w, h);
-            sections.push_back(sectionOf(c.name, *editor));
+            sections.push_back(testing::sectionOf(c.name, *editor));
         }
     }
     return sections;
@@ -143,8 +89,9 @@ std::vector<std::string> lcdSections() {
         auto editor = std::make_unique<CorvanAudioFilterEditor>(instrument.get(), std::move(options));
         instrument->setActiveEditor(editor.get());
         testing::deliverPostedMessages();
-        sections.push_back(sectionOf("LCD", editor->getLcdHolder()));
-        sections.push_back(sectionOf("small LCD", editor->getControlPanel().getSmallLcd()));
+        sections.push_back(testing::sectionOf("LCD", editor->getLcdHolder()));
+        sections.push_back(testing::sectionOf("small LCD", editor->getControlPanel().getSmallLcd()));
+        sections.push_back(testing::sectionOf("toolbar", editor->getToolbar()));
         instrument->setActiveEditor(nullptr);
     }
     root.deleteRecursively();
@@ -155,26 +102,7 @@ TEST(PanelBounds, EveryChildKeepsItsPlace) {
     std::vector<std::string> sections = effectEditorSections();
     for (std::string& s : lcdSections()) sections.push_back(std::move(s));
 
-    const juce::File golden(kGoldenFile);
-    if (juce::SystemStats::getEnvironmentVariable("CORVEX_WRITE_PANEL_BOUNDS", {}).isNotEmpty()) {
-        std::string all;
-        for (const std::string& s : sections) all += s;
-        ASSERT_TRUE(golden.replaceWithText(all, false, false, "\n"));
-    }
-    ASSERT_TRUE(golden.existsAsFile()) << kGoldenFile;
-    const std::map<std::string, std::string> kept = sectionsOf(golden.loadFileAsString().toStdString());
-    ASSERT_EQ(kept.size(), sections.size());
-    for (const std::string& s : sections) {
-        const std::string title = s.substr(0, s.find('\n'));
-        const auto it = kept.find(title);
-        ASSERT_NE(it, kept.end()) << title;
-        if (it->second == s) continue;
-        // The first line that differs says more than the whole section.
-        std::istringstream now(s), before(it->second);
-        std::string a, b;
-        while (std::getline(now, a) && std::getline(before, b) && a == b) {}
-        ADD_FAILURE() << title << "\n  now:  " << a << "\n  kept: " << b;
-    }
+    testing::expectSectionsAsKept(sections, kGoldenFile);
 }
 
 } // namespace
