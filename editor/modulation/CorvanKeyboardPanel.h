@@ -2,7 +2,7 @@
 // routes of each source.
 #pragma once
 
-#include <memory>
+#include <array>
 
 #include "editor/modulation/CorvanKeyboardModCurveComponent.h"
 #include "editor/modulation/CorvanKeyboardModOutputPanel.h"
@@ -19,19 +19,22 @@ public:
     CorvanKeyboardPanel(const CorvanKeyboardPanel&) = delete;
     CorvanKeyboardPanel& operator=(const CorvanKeyboardPanel&) = delete;
 
-    CorvanKeyboardModCurveComponent& getVelocityCurve() { return *velocityCurve_; }
-    CorvanKeyboardModCurveComponent& getAftertouchCurve() { return *aftertouchCurve_; }
-    CorvanKeyboardModOutputPanel& getVelocityOutputs() { return *velocityOutputs_; }
-    CorvanKeyboardModOutputPanel& getAftertouchOutputs() { return *aftertouchOutputs_; }
+    CorvanKeyboardModCurveComponent& getVelocityCurve() { return velocityCurve_; }
+    CorvanKeyboardModCurveComponent& getAftertouchCurve() { return aftertouchCurve_; }
+    CorvanKeyboardModOutputPanel& getVelocityOutputs() { return velocityOutputs_; }
+    CorvanKeyboardModOutputPanel& getAftertouchOutputs() { return aftertouchOutputs_; }
 
     void resized() override;
     void paint(juce::Graphics& g) override;
 
 private:
-    std::unique_ptr<CorvanKeyboardModCurveComponent> velocityCurve_;
-    std::unique_ptr<CorvanKeyboardModCurveComponent> aftertouchCurve_;
-    std::unique_ptr<CorvanKeyboardModOutputPanel> velocityOutputs_;
-    std::unique_ptr<CorvanKeyboardModOutputPanel> aftertouchOutputs_;
+    std::array<juce::Component*, 4> tableChildren();
+
+    // In the order they are added, which is the order of the layout table.
+    CorvanKeyboardModCurveComponent velocityCurve_;
+    CorvanKeyboardModCurveComponent aftertouchCurve_;
+    CorvanKeyboardModOutputPanel velocityOutputs_;
+    CorvanKeyboardModOutputPanel aftertouchOutputs_;
 };
 
 } // namespace corvex

@@ -16,35 +16,40 @@ const juce::StringArray& destinationNames() {
 constexpr float kOutlineThickness = 1.0f;
 } // namespace
 
+CorvanModOutputPanel::Row::Row(MVGuiInterface* gui, int i, int firstDestination, int firstAmount,
+                               int firstSwitch)
+    : destination("Start Mode Combo " + juce::String(i), gui, firstDestination + i, destinationNames()),
+      amount(gui, firstAmount + i) {
+    if (firstSwitch < 0) return;
+    toggle.emplace("Q", gui, firstSwitch + i);
+    toggle->setSmallFont(true);
+}
+
 CorvanModOutputPanel::CorvanModOutputPanel(MVGuiInterface* gui, const juce::String& title, int firstDestination,
                                            int firstAmount, int firstSwitch, int retrigger)
-    : gui_(gui), title_(title), firstSwitch_(firstSwitch) {
+    : gui_(gui), title_(title), firstSwitch_(firstSwitch),
+      rows_{{{gui, 0, firstDestination, firstAmount, firstSwitch},
+             {gui, 1, firstDestination, firstAmount, firstSwitch},
+             {gui, 2, firstDestination, firstAmount, firstSwitch}}},
+      switchBindings_{{{gui, this}, {gui, this}, {gui, this}}} {
     for (int i = 0; i < kRows; ++i) {
-        const auto row = static_cast<size_t>(i);
-        destinations_[row] = std::make_unique<CvnLcdComboBox>("Start Mode Combo " + juce::String(i), gui,
-                                                              firstDestination + i, destinationNames());
-        addAndMakeVisible(*destinations_[row]);
-        amounts_[row] = std::make_unique<CvnLcdKnob>(gui, firstAmount + i);
-        addAndMakeVisible(*amounts_[row]);
-        if (firstSwitch < 0) continue;
-        switches_[row] = std::make_unique<CvnLcdButton>("Q", gui, firstSwitch + i);
-        switches_[row]->setSmallFont(true);
-        addAndMakeVisible(*switches_[row]);
-        switchBindings_[row] = std::make_unique<MVParameterBinding>(gui, this);
-        switchBindings_[row]->bind(firstSwitch + i);
+        Row& row = rows_[static_cast<size_t>(i)];
+        addAndMakeVisible(row.destination);
+        addAndMakeVisible(row.amount);
+        if (!row.toggle) continue;
+        addAndMakeVisible(*row.toggle);
+        switchBindings_[static_cast<size_t>(i)].bind(firstSwitch + i);
         // A switch already on when the page opens must grey its amount out too, not only after the next echo.
         if (gui != nullptr) followSwitch(i, gui->getParameter(firstSwitch + i));
     }
     if (retrigger >= 0) {
-        retrigger_ = std::make_unique<CvnLcdButton>("ReTrig", gui, retrigger);
+        retrigger_.emplace("ReTrig", gui, retrigger);
         retrigger_->setSmallFont(true);
         addAndMakeVisible(*retrigger_);
     }
 }
 
-CorvanModOutputPanel::~CorvanModOutputPanel() {
-    for (auto& binding : switchBindings_) binding.reset();
-}
+CorvanModOutputPanel::~CorvanModOutputPanel() = default;
 
 void CorvanModOutputPanel::parameterChanged(int index, float value) {
     if (firstSwitch_ < 0) return;
@@ -53,20 +58,20 @@ void CorvanModOutputPanel::parameterChanged(int index, float value) {
 }
 
 void CorvanModOutputPanel::followSwitch(int row, float value) {
-    CvnLcdKnob& amount = *amounts_[static_cast<size_t>(row)];
+    CvnLcdKnob& amount = rows_[static_cast<size_t>(row)].amount;
     const bool enabled = !modoutput::switchIsOn(value);
     if (amount.isEnabled() != enabled) amount.setEnabled(enabled);
 }
 
 void CorvanModOutputPanel::resized() {
     const modoutput::Places places =
-        modoutput::layout(getWidth(), getHeight(), switches_[0] != nullptr, retrigger_ != nullptr);
-    for (size_t row = 0; row < kRows; ++row) {
-        destinations_[row]->setBounds(places.rows[row].destination);
-        amounts_[row]->setBounds(places.rows[row].amount);
-        if (switches_[row] != nullptr) switches_[row]->setBounds(places.rows[row].toggle);
+        modoutput::layout(getWidth(), getHeight(), rows_[0].toggle.has_value(), retrigger_.has_value());
+    for (size_t i = 0; i < kRows; ++i) {
+        rows_[i].destination.setBounds(places.rows[i].destination);
+        rows_[i].amount.setBounds(places.rows[i].amount);
+        if (rows_[i].toggle) rows_[i].toggle->setBounds(places.rows[i].toggle);
     }
-    if (retrigger_ != nullptr) retrigger_->setBounds(places.retrigger);
+    if (retrigger_) retrigger_->setBounds(places.retrigger);
 }
 
 void CorvanModOutputPanel::paint(juce::Graphics& g) {

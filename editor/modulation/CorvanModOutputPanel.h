@@ -3,7 +3,7 @@
 #pragma once
 
 #include <array>
-#include <memory>
+#include <optional>
 
 #include "widgets/CvnLcdButton.h"
 #include "widgets/CvnLcdComboBox.h"
@@ -29,11 +29,14 @@ public:
     CorvanModOutputPanel& operator=(const CorvanModOutputPanel&) = delete;
 
     const juce::String& getTitle() const { return title_; }
-    CvnLcdComboBox& getDestinationBox(int row) { return *destinations_.at(static_cast<size_t>(row)); }
-    CvnLcdKnob& getAmountKnob(int row) { return *amounts_.at(static_cast<size_t>(row)); }
+    CvnLcdComboBox& getDestinationBox(int row) { return rows_.at(static_cast<size_t>(row)).destination; }
+    CvnLcdKnob& getAmountKnob(int row) { return rows_.at(static_cast<size_t>(row)).amount; }
     // Null without switches or without the button.
-    CvnLcdButton* getSwitch(int row) { return switches_.at(static_cast<size_t>(row)).get(); }
-    CvnLcdButton* getRetriggerButton() { return retrigger_.get(); }
+    CvnLcdButton* getSwitch(int row) {
+        std::optional<CvnLcdButton>& toggle = rows_.at(static_cast<size_t>(row)).toggle;
+        return toggle ? &*toggle : nullptr;
+    }
+    CvnLcdButton* getRetriggerButton() { return retrigger_ ? &*retrigger_ : nullptr; }
 
     void resized() override;
     void paint(juce::Graphics& g) override;
@@ -43,15 +46,21 @@ public:
 private:
     void followSwitch(int row, float value);
 
+    // Row i edits destination + i and amount + i; its switch, with a first switch index, firstSwitch + i.
+    struct Row {
+        Row(MVGuiInterface* gui, int i, int firstDestination, int firstAmount, int firstSwitch);
+        CvnLcdComboBox destination;
+        CvnLcdKnob amount;
+        std::optional<CvnLcdButton> toggle;
+    };
+
     MVGuiInterface* const gui_;
     const juce::String title_;
     const int firstSwitch_;
-    std::array<std::unique_ptr<CvnLcdComboBox>, kRows> destinations_;
-    std::array<std::unique_ptr<CvnLcdKnob>, kRows> amounts_;
-    std::array<std::unique_ptr<CvnLcdButton>, kRows> switches_;
-    std::unique_ptr<CvnLcdButton> retrigger_;
-    // Declared last so the panel stops hearing the switches before its widgets go.
-    std::array<std::unique_ptr<MVParameterBinding>, kRows> switchBindings_;
+    std::array<Row, kRows> rows_;
+    std::optional<CvnLcdButton> retrigger_;
+    // Declared last so the panel stops hearing the switches before its widgets go; bound only with switches.
+    std::array<MVParameterBinding, kRows> switchBindings_;
 };
 
 } // namespace corvex

@@ -16,10 +16,10 @@ constexpr float kConnectorAlpha = 0.4f;
 constexpr float kConnectorThickness = 0.5f;
 constexpr int kOutlineInset = 3;
 
-std::unique_ptr<juce::Label> makeLabel(const juce::String& name, const juce::String& text) {
-    auto label = std::make_unique<juce::Label>(name, text);
-    label->setFont(juce::Font(static_cast<float>(CorvanLookAndFeel::kFontHeight)));
-    label->setJustificationType(juce::Justification::centred);
+// A label that names the widget beside it.
+juce::Label& styled(juce::Label& label) {
+    label.setFont(juce::Font(static_cast<float>(CorvanLookAndFeel::kFontHeight)));
+    label.setJustificationType(juce::Justification::centred);
     return label;
 }
 
@@ -31,63 +31,54 @@ juce::Path connector(const juce::Point<int>* corners, size_t count) {
 }
 } // namespace
 
-CorvanQuorbitPanel::CorvanQuorbitPanel(MVGuiInterface* gui) {
-    freeRun_ = std::make_unique<CvnLcdButton>("Free Run", gui, P::kQuorbitFreeRun);
-    addAndMakeVisible(*freeRun_);
-    sync_ = std::make_unique<CvnLcdButton>("Sync.", gui, P::kQuorbitSync);
-    addAndMakeVisible(*sync_);
-    for (int i = 0; i < kLfos; ++i) {
-        Lfo& lfo = lfos_[static_cast<size_t>(i)];
-        const juce::String n(i);
-        lfo.shapeLabel = makeLabel("Shape label " + n, "Shape");
-        addAndMakeVisible(*lfo.shapeLabel);
-        lfo.shape = std::make_unique<CvnLcdComboBox>("Lfo Shape Combo " + n, gui, P::kQuorbitShape + i);
-        addLfoShapeItems(*lfo.shape);
-        lfo.shape->setUp(-1);
-        addAndMakeVisible(*lfo.shape);
-        lfo.rateLabel = makeLabel("Rate label " + n, "Rate");
-        addAndMakeVisible(*lfo.rateLabel);
-        lfo.rate = std::make_unique<CvnLcdKnob>(gui, P::kQuorbitRate + i);
-        addAndMakeVisible(*lfo.rate);
-    }
+CorvanQuorbitPanel::Lfo::Lfo(MVGuiInterface* gui, int i)
+    : shapeLabel("Shape label " + juce::String(i), "Shape"),
+      shape("Lfo Shape Combo " + juce::String(i), gui, P::kQuorbitShape + i),
+      rateLabel("Rate label " + juce::String(i), "Rate"), rate(gui, P::kQuorbitRate + i) {
+    addLfoShapeItems(shape);
+    shape.setUp(-1);
+}
+
+CorvanQuorbitPanel::CorvanQuorbitPanel(MVGuiInterface* gui)
+    : freeRun_("Free Run", gui, P::kQuorbitFreeRun), sync_("Sync.", gui, P::kQuorbitSync),
+      lfos_{{{gui, 0}, {gui, 1}, {gui, 2}}}, angleLabel_("Angle label", "Angle"), angle_(gui, P::kQuorbitAngle),
+      screen_(gui), xOutput_(gui, "X Output", P::kQuorbitXDestination, P::kQuorbitXAmount, -1, -1),
+      yOutput_(gui, "Y Output", P::kQuorbitYDestination, P::kQuorbitYAmount, -1, -1) {
+    addAndMakeVisible(freeRun_);
+    addAndMakeVisible(sync_);
+    for (Lfo& lfo : lfos_)
+        for (juce::Component* c : std::initializer_list<juce::Component*>{&styled(lfo.shapeLabel), &lfo.shape,
+                                                                          &styled(lfo.rateLabel), &lfo.rate})
+            addAndMakeVisible(c);
     for (size_t j = 0; j < kLfos; ++j) groups_[j].title = kGroupTitles[j];
-    angleLabel_ = makeLabel("Angle label", "Angle");
-    addAndMakeVisible(*angleLabel_);
-    angle_ = std::make_unique<CvnLcdKnob>(gui, P::kQuorbitAngle);
-    addAndMakeVisible(*angle_);
-    screen_ = std::make_unique<CorvanQuorbitScreen>(gui);
-    addAndMakeVisible(*screen_);
-    xOutput_ = std::make_unique<CorvanModOutputPanel>(gui, "X Output", P::kQuorbitXDestination, P::kQuorbitXAmount,
-                                                      -1, -1);
-    addAndMakeVisible(*xOutput_);
-    yOutput_ = std::make_unique<CorvanModOutputPanel>(gui, "Y Output", P::kQuorbitYDestination, P::kQuorbitYAmount,
-                                                      -1, -1);
-    addAndMakeVisible(*yOutput_);
+    for (juce::Component* c :
+         std::initializer_list<juce::Component*>{&styled(angleLabel_), &angle_, &screen_, &xOutput_, &yOutput_})
+        addAndMakeVisible(c);
 }
 
 CorvanQuorbitPanel::~CorvanQuorbitPanel() = default;
 
 void CorvanQuorbitPanel::setVisible(bool shouldBeVisible) {
-    screen_->setVisible(shouldBeVisible);
+    screen_.setVisible(shouldBeVisible);
     MVPanel::setVisible(shouldBeVisible);
 }
 
 void CorvanQuorbitPanel::resized() {
     const quorbit::PagePlaces p = quorbit::pageLayout(getWidth(), getHeight());
-    freeRun_->setBounds(p.freeRun);
-    sync_->setBounds(p.sync);
+    freeRun_.setBounds(p.freeRun);
+    sync_.setBounds(p.sync);
     for (size_t j = 0; j < kLfos; ++j) {
         groups_[j].bounds = p.groups[j];
-        lfos_[j].shapeLabel->setBounds(p.lfos[j].shapeLabel);
-        lfos_[j].shape->setBounds(p.lfos[j].shape);
-        lfos_[j].rateLabel->setBounds(p.lfos[j].rateLabel);
-        lfos_[j].rate->setBounds(p.lfos[j].rate);
+        lfos_[j].shapeLabel.setBounds(p.lfos[j].shapeLabel);
+        lfos_[j].shape.setBounds(p.lfos[j].shape);
+        lfos_[j].rateLabel.setBounds(p.lfos[j].rateLabel);
+        lfos_[j].rate.setBounds(p.lfos[j].rate);
     }
-    angleLabel_->setBounds(p.angleLabel);
-    angle_->setBounds(p.angle);
-    screen_->setBounds(p.screen);
-    yOutput_->setBounds(p.yOutput);
-    xOutput_->setBounds(p.xOutput);
+    angleLabel_.setBounds(p.angleLabel);
+    angle_.setBounds(p.angle);
+    screen_.setBounds(p.screen);
+    yOutput_.setBounds(p.yOutput);
+    xOutput_.setBounds(p.xOutput);
     toYOutput_ = connector(p.toYOutput.data(), p.toYOutput.size());
     toXOutput_ = connector(p.toXOutput.data(), p.toXOutput.size());
 }

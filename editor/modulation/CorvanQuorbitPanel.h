@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,14 +26,14 @@ public:
     CorvanQuorbitPanel(const CorvanQuorbitPanel&) = delete;
     CorvanQuorbitPanel& operator=(const CorvanQuorbitPanel&) = delete;
 
-    CorvanQuorbitScreen& getScreen() { return *screen_; }
-    CorvanModOutputPanel& getXOutput() { return *xOutput_; }
-    CorvanModOutputPanel& getYOutput() { return *yOutput_; }
-    CvnLcdComboBox& getShapeBox(int lfo) { return *lfos_.at(static_cast<size_t>(lfo)).shape; }
-    CvnLcdKnob& getRateKnob(int lfo) { return *lfos_.at(static_cast<size_t>(lfo)).rate; }
-    CvnLcdKnob& getAngleKnob() { return *angle_; }
-    CvnLcdButton& getFreeRunButton() { return *freeRun_; }
-    CvnLcdButton& getSyncButton() { return *sync_; }
+    CorvanQuorbitScreen& getScreen() { return screen_; }
+    CorvanModOutputPanel& getXOutput() { return xOutput_; }
+    CorvanModOutputPanel& getYOutput() { return yOutput_; }
+    CvnLcdComboBox& getShapeBox(int lfo) { return lfos_.at(static_cast<size_t>(lfo)).shape; }
+    CvnLcdKnob& getRateKnob(int lfo) { return lfos_.at(static_cast<size_t>(lfo)).rate; }
+    CvnLcdKnob& getAngleKnob() { return angle_; }
+    CvnLcdButton& getFreeRunButton() { return freeRun_; }
+    CvnLcdButton& getSyncButton() { return sync_; }
 
     // The screen hears first, so that it stops drawing before the page goes.
     void setVisible(bool shouldBeVisible) override;
@@ -42,24 +41,27 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
+    // LFO i edits the i-th shape and rate.
     struct Lfo {
-        std::unique_ptr<juce::Label> shapeLabel;
-        std::unique_ptr<CvnLcdComboBox> shape;
-        std::unique_ptr<juce::Label> rateLabel;
-        std::unique_ptr<CvnLcdKnob> rate;
+        Lfo(MVGuiInterface* gui, int i);
+        juce::Label shapeLabel;
+        CvnLcdComboBox shape;
+        juce::Label rateLabel;
+        CvnLcdKnob rate;
     };
     struct Group {
         juce::Rectangle<int> bounds;
         juce::String title;
     };
 
-    std::unique_ptr<CvnLcdButton> freeRun_, sync_;
+    // In the order they are added.
+    CvnLcdButton freeRun_, sync_;
     std::array<Lfo, kLfos> lfos_;
     std::array<Group, kLfos> groups_;
-    std::unique_ptr<juce::Label> angleLabel_;
-    std::unique_ptr<CvnLcdKnob> angle_;
-    std::unique_ptr<CorvanQuorbitScreen> screen_;
-    std::unique_ptr<CorvanModOutputPanel> xOutput_, yOutput_;
+    juce::Label angleLabel_;
+    CvnLcdKnob angle_;
+    CorvanQuorbitScreen screen_;
+    CorvanModOutputPanel xOutput_, yOutput_;
     juce::Path toYOutput_, toXOutput_;
 };
 
