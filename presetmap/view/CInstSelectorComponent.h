@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,19 +25,20 @@ public:
     // What a click on the tick box of a type does; Shift leaves that type alone.
     void setTypeVisible(int type, bool shown, bool shift);
 
-    juce::ToggleButton& getToggle(int type) { return *toggles_[static_cast<size_t>(type)]; }
-    juce::ImageButton& getAllButton() { return *all_; }
-    juce::ImageButton& getNoneButton() { return *none_; }
+    juce::ToggleButton& getToggle(int type) { return toggles_[static_cast<size_t>(type)]; }
+    juce::ImageButton& getAllButton() { return all_; }
+    juce::ImageButton& getNoneButton() { return none_; }
 
 private:
     void updateToggles();
     void typeMaskChanged(int mask);
 
     int typeMask_ = kAllInstrumentTypes;
-    std::unique_ptr<juce::ImageButton> all_;
-    std::unique_ptr<juce::ImageButton> none_;
-    std::array<std::unique_ptr<juce::ToggleButton>, kInstrumentTypeCount> toggles_;
-    std::array<std::unique_ptr<PresetMapButton>, kInstrumentTypeCount> icons_;
+    // In the order they are added: the all and none keys, the tick boxes, the icons.
+    juce::ImageButton all_{"all"};
+    juce::ImageButton none_{"none"};
+    std::array<juce::ToggleButton, kInstrumentTypeCount> toggles_;
+    std::array<PresetMapButton, kInstrumentTypeCount> icons_;
 };
 
 } // namespace corvex

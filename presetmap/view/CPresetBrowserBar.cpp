@@ -67,38 +67,37 @@ juce::String browserBarMessage(const juce::String& plain, bool shift) {
 CPresetBrowserBar::CPresetBrowserBar() {
     for (size_t k = 0; k < keys_.size(); ++k) {
         const KeyRow& row = kKeys[k];
-        auto key = std::make_unique<juce::ImageButton>(row.name);
-        key->setTooltip(row.tooltip);
-        key->setButtonText(row.role == Role::kStore ? "new button" : "");
+        juce::ImageButton& key = keys_[k];
+        key.setName(row.name);
+        key.setTooltip(row.tooltip);
+        key.setButtonText(row.role == Role::kStore ? "new button" : "");
         const juce::Image normal = picture(row.normal);
         const juce::Image pressed = row.pressed != nullptr ? picture(row.pressed) : juce::Image();
-        key->setImages(false, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 0.8428f,
-                       juce::Colour(0x6C49DBAB), pressed, 1.0f, juce::Colours::transparentBlack, 0.0f);
-        key->addListener(this);
-        addAndMakeVisible(*key);
-        keys_[k] = std::move(key);
+        key.setImages(false, true, true, normal, 1.0f, juce::Colours::transparentBlack, normal, 0.8428f,
+                      juce::Colour(0x6C49DBAB), pressed, 1.0f, juce::Colours::transparentBlack, 0.0f);
+        key.addListener(this);
+        addAndMakeVisible(key);
         if (k == kNext) {
-            name_ = std::make_unique<juce::TextEditor>("preset");
-            name_->setMultiLine(false);
-            name_->setReadOnly(true);
-            name_->setText("<preset>", false);
-            name_->setTooltip("Current preset name");
-            name_->setColour(juce::TextEditor::textColourId, juce::Colour(0xFF00FF00));
-            name_->setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00FFFFFF));
-            name_->setColour(juce::TextEditor::shadowColourId, juce::Colour(0x00000000));
-            addAndMakeVisible(*name_);
+            name_.setMultiLine(false);
+            name_.setReadOnly(true);
+            name_.setText("<preset>", false);
+            name_.setTooltip("Current preset name");
+            name_.setColour(juce::TextEditor::textColourId, juce::Colour(0xFF00FF00));
+            name_.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0x00FFFFFF));
+            name_.setColour(juce::TextEditor::shadowColourId, juce::Colour(0x00000000));
+            addAndMakeVisible(name_);
         }
     }
     background_ = picture("map_bar_png");
-    keys_[kPrevious]->setEnabled(false);
-    keys_[kNext]->setEnabled(false);
-    keys_[kTools]->setVisible(false);
-    for (const Key recall : {kRecallW, kRecallN, kRecallS, kRecallE}) keys_[recall]->setVisible(false);
+    keys_[kPrevious].setEnabled(false);
+    keys_[kNext].setEnabled(false);
+    keys_[kTools].setVisible(false);
+    for (const Key recall : {kRecallW, kRecallN, kRecallS, kRecallE}) keys_[recall].setVisible(false);
     setSize(kWidth, kHeight);
 }
 
 CPresetBrowserBar::~CPresetBrowserBar() {
-    for (auto& key : keys_) key->removeListener(this);
+    for (auto& key : keys_) key.removeListener(this);
 }
 
 void CPresetBrowserBar::paint(juce::Graphics& g) {
@@ -112,14 +111,14 @@ void CPresetBrowserBar::paint(juce::Graphics& g) {
 void CPresetBrowserBar::resized() {
     for (size_t k = 0; k < keys_.size(); ++k) {
         const KeyRow& row = kKeys[k];
-        keys_[k]->setBounds(row.x, row.y, row.w, row.h);
+        keys_[k].setBounds(row.x, row.y, row.w, row.h);
     }
-    name_->setBounds(kNameField.x, kNameField.y, kNameField.w, kNameField.h);
+    name_.setBounds(kNameField.x, kNameField.y, kNameField.w, kNameField.h);
 }
 
 void CPresetBrowserBar::buttonClicked(juce::Button* button) {
     for (size_t k = 0; k < keys_.size(); ++k)
-        if (button == keys_[k].get()) {
+        if (button == &keys_[k]) {
             const bool shift = juce::ModifierKeys::currentModifiers.isShiftDown();
             sendActionMessage(browserBarMessage(kKeys[k].message, shift));
             return;
@@ -129,7 +128,7 @@ void CPresetBrowserBar::buttonClicked(juce::Button* button) {
 void CPresetBrowserBar::setButtonEnabled(const juce::String& message, bool enabled) {
     for (size_t k = 0; k < keys_.size(); ++k)
         if (kKeys[k].role != Role::kRecall && message == kKeys[k].message) {
-            keys_[k]->setEnabled(enabled);
+            keys_[k].setEnabled(enabled);
             return;
         }
 }
@@ -137,13 +136,13 @@ void CPresetBrowserBar::setButtonEnabled(const juce::String& message, bool enabl
 void CPresetBrowserBar::showRecallButton(const juce::String& message) {
     for (size_t k = 0; k < keys_.size(); ++k)
         if (kKeys[k].role == Role::kRecall && message == kKeys[k].message) {
-            keys_[k]->setVisible(true);
+            keys_[k].setVisible(true);
             return;
         }
 }
 
-void CPresetBrowserBar::setPresetName(const juce::String& name) { name_->setText(name, false); }
+void CPresetBrowserBar::setPresetName(const juce::String& name) { name_.setText(name, false); }
 
-juce::String CPresetBrowserBar::getPresetName() const { return name_->getText(); }
+juce::String CPresetBrowserBar::getPresetName() const { return name_.getText(); }
 
 } // namespace corvex

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,12 +50,13 @@ public:
     void setPresetName(const juce::String& name);
     juce::String getPresetName() const;
 
-    juce::ImageButton& getKey(Key key) { return *keys_[static_cast<size_t>(key)]; }
-    juce::TextEditor& getNameField() { return *name_; }
+    juce::ImageButton& getKey(Key key) { return keys_[static_cast<size_t>(key)]; }
+    juce::TextEditor& getNameField() { return name_; }
 
 private:
-    std::array<std::unique_ptr<juce::ImageButton>, kKeyCount> keys_;
-    std::unique_ptr<juce::TextEditor> name_;
+    std::array<juce::ImageButton, kKeyCount> keys_;
+    // Added after the next key.
+    juce::TextEditor name_{"preset"};
     juce::Image background_;
 };
 
