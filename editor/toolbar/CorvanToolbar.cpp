@@ -47,6 +47,13 @@ std::unique_ptr<juce::DrawableButton> imageButton(const juce::String& name, art:
 // The library's combo boxes keep 30 pixels for their arrows and write with a 16-pixel font, which leaves the
 // toolbar's narrow boxes no room for a word: their text takes the LCD's font and all but the arrow's square.
 // A box places (and after a change of look, makes) its label whenever it is resized, so it is fitted then.
+// The label's place inside the box: one pixel in from the top, left and bottom edges, short of the arrow's square.
+constexpr int kBoxLabelInset = 1;
+juce::Rectangle<int> boxLabelBounds(int boxWidth, int boxHeight) {
+    return {kBoxLabelInset, kBoxLabelInset, boxWidth - boxHeight, boxHeight - 2 * kBoxLabelInset};
+}
+const juce::BorderSize<int> kBoxLabelBorder{1, 3, 1, 1};
+
 template <typename Box>
 class FittedBox : public Box {
 public:
@@ -55,8 +62,8 @@ public:
         Box::resized();
         for (juce::Component* child : this->getChildren())
             if (auto* label = dynamic_cast<juce::Label*>(child)) {
-                label->setBounds(1, 1, this->getWidth() - this->getHeight(), this->getHeight() - 2);
-                label->setBorderSize({1, 3, 1, 1});
+                label->setBounds(boxLabelBounds(this->getWidth(), this->getHeight()));
+                label->setBorderSize(kBoxLabelBorder);
                 label->setFont(juce::Font(CorvanLookAndFeel::kTypefaceName,
                                           static_cast<float>(CorvanLookAndFeel::kFontHeight), juce::Font::plain));
             }
