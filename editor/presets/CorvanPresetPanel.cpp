@@ -42,7 +42,8 @@ CorvanPresetPanel::Layout CorvanPresetPanel::layoutFor(int width, int height) {
     return layout;
 }
 
-CorvanPresetPanel::CorvanPresetPanel(MVGuiInterface* gui, ModalCalls& calls) : gui_(gui), calls_(calls) {
+CorvanPresetPanel::CorvanPresetPanel(MVGuiInterface* gui, ModalCalls& calls)
+    : gui_(gui), calls_(calls), patchPage_(gui, calls), lowerPage_(gui, calls), upperPage_(gui, calls) {
     setLookAndFeel(CorvanLookAndFeel::getInstance());
 }
 
@@ -65,10 +66,7 @@ void CorvanPresetPanel::initialise(CorvanMultiFilterManager* patches) {
     lowerProperties_->refresh(patches->getLowerPrograms()->getCurrentPreset());
     upperProperties_->refresh(patches->getUpperPrograms()->getCurrentPreset());
 
-    patchButton_ = std::make_unique<CvnLcdTextButton>("Patch");
-    lowerButton_ = std::make_unique<CvnLcdTextButton>("Lower");
-    upperButton_ = std::make_unique<CvnLcdTextButton>("Upper");
-    for (CvnLcdTextButton* button : {patchButton_.get(), lowerButton_.get(), upperButton_.get()}) {
+    for (CvnLcdTextButton* button : {&patchButton_, &lowerButton_, &upperButton_}) {
         button->setButtonText(button->getName());
         button->addListener(this);
         button->setClickingTogglesState(true);
@@ -76,21 +74,18 @@ void CorvanPresetPanel::initialise(CorvanMultiFilterManager* patches) {
         addAndMakeVisible(*button);
     }
 
-    patchPage_ = std::make_unique<CorvanMultiPanel>(gui_, calls_);
-    lowerPage_ = std::make_unique<CorvanProgramPanel>(gui_, calls_);
-    upperPage_ = std::make_unique<CorvanProgramPanel>(gui_, calls_);
-    for (juce::Component* page : std::initializer_list<juce::Component*>{patchPage_.get(), lowerPage_.get(),
-                                                                        upperPage_.get()})
-        addChildComponent(*page);
+    for (juce::Component* page : pages()) addChildComponent(*page);
     resized();
-    patchButton_->triggerClick();
-    patchPage_->initialise(patches);
-    lowerPage_->initialise(patches->getLowerPrograms(), patches);
-    upperPage_->initialise(patches->getUpperPrograms(), patches);
+    patchButton_.triggerClick();
+    patchPage_.initialise(patches);
+    lowerPage_.initialise(patches->getLowerPrograms(), patches);
+    upperPage_.initialise(patches->getUpperPrograms(), patches);
     patches->addListener(this);
     // The patch may be playing "Whole" since before the page existed.
     applyModeOf(patches->getCurrentPreset());
 }
+
+std::array<juce::Component*, 3> CorvanPresetPanel::pages() { return {&patchPage_, &lowerPage_, &upperPage_}; }
 
 void CorvanPresetPanel::buttonClicked(juce::Button* button) {
     // The level turned off by the radio group reports a click too: only the one turned on switches.
@@ -106,18 +101,18 @@ void CorvanPresetPanel::buttonClicked(juce::Button* button) {
         page->setVisible(true);
         shownPage_ = page;
     };
-    if (button == patchButton_.get()) {
-        show(patchPage_.get());
+    if (button == &patchButton_) {
+        show(&patchPage_);
         activate(patchProperties_.get());
         upperProperties_->setBounds(upperPropertiesBounds_);
-    } else if (button == lowerButton_.get()) {
-        show(lowerPage_.get());
+    } else if (button == &lowerButton_) {
+        show(&lowerPage_);
         if (patches_ != nullptr) patches_->setShownLayer(1);
         activate(lowerProperties_.get());
         // Room below the Upper panel for the outline that joins the Lower panel to its page.
         upperProperties_->setBounds(upperPropertiesBounds_.withTrimmedBottom(3 * kMargin));
-    } else if (button == upperButton_.get()) {
-        show(upperPage_.get());
+    } else if (button == &upperButton_) {
+        show(&upperPage_);
         if (patches_ != nullptr) patches_->setShownLayer(0);
         activate(upperProperties_.get());
         upperProperties_->setBounds(upperPropertiesBounds_);
@@ -143,8 +138,8 @@ void CorvanPresetPanel::presetFilterChanged(int id, int value, int, void* pointe
         if (value == MorvanePresetFilterManager::kPatches) applyModeOf(preset);
         break;
     case MorvanePresetFilterManager::kShownLayer: {
-        if (patchButton_ == nullptr || patchButton_->getToggleState()) break;
-        juce::Button* target = value != 0 ? lowerButton_.get() : upperButton_.get();
+        if (patchProperties_ == nullptr || patchButton_.getToggleState()) break;
+        juce::Button* target = value != 0 ? &lowerButton_ : &upperButton_;
         // Already on: the switch came from this page, and clicking again would echo it.
         if (!target->getToggleState()) target->triggerClick();
         break;
@@ -155,8 +150,8 @@ void CorvanPresetPanel::presetFilterChanged(int id, int value, int, void* pointe
 }
 
 void CorvanPresetPanel::setLowerLayerEnabled(bool enabled) {
-    if (lowerButton_ == nullptr || lowerButton_->isEnabled() == enabled) return;
-    lowerButton_->setEnabled(enabled);
+    if (lowerProperties_ == nullptr || lowerButton_.isEnabled() == enabled) return;
+    lowerButton_.setEnabled(enabled);
     lowerProperties_->setEnabled(enabled);
     repaint();
 }
@@ -165,16 +160,14 @@ void CorvanPresetPanel::resized() {
     const Layout layout = layoutFor(getWidth(), getHeight());
     pageArea_ = layout.pageArea;
     upperPropertiesBounds_ = layout.upperProperties;
-    if (patchButton_ == nullptr) return;
-    patchButton_->setBounds(layout.patchButton);
-    lowerButton_->setBounds(layout.lowerButton);
-    upperButton_->setBounds(layout.upperButton);
+    if (patchProperties_ == nullptr) return;
+    patchButton_.setBounds(layout.patchButton);
+    lowerButton_.setBounds(layout.lowerButton);
+    upperButton_.setBounds(layout.upperButton);
     patchProperties_->setBounds(layout.patchProperties);
     lowerProperties_->setBounds(layout.lowerProperties);
     upperProperties_->setBounds(layout.upperProperties);
-    for (juce::Component* page : std::initializer_list<juce::Component*>{patchPage_.get(), lowerPage_.get(),
-                                                                        upperPage_.get()})
-        page->setBounds(layout.pages);
+    for (juce::Component* page : pages()) page->setBounds(layout.pages);
 }
 
 void CorvanPresetPanel::paintLevel(juce::Graphics& g, const PresetPropertiesPanel& properties,
@@ -208,7 +201,7 @@ void CorvanPresetPanel::paintLevel(juce::Graphics& g, const PresetPropertiesPane
         g.strokePath(outline, juce::PathStrokeType(1.0f));
         return;
     }
-    const float alpha = lower && !lowerButton_->isEnabled() ? kDimmed : 1.0f;
+    const float alpha = lower && !lowerButton_.isEnabled() ? kDimmed : 1.0f;
     const auto f = [](int v) { return static_cast<float>(v); };
     if (&properties == patchProperties_.get()) {
         g.setColour(look.darkColour);
@@ -223,11 +216,11 @@ void CorvanPresetPanel::paintLevel(juce::Graphics& g, const PresetPropertiesPane
 void CorvanPresetPanel::paint(juce::Graphics& g) {
     MVPanel::paint(g);
     if (patchProperties_ == nullptr) return;
-    paintLevel(g, *patchProperties_, *patchPage_, false);
-    paintLevel(g, *lowerProperties_, *lowerPage_, true);
-    paintLevel(g, *upperProperties_, *upperPage_, false);
+    paintLevel(g, *patchProperties_, patchPage_, false);
+    paintLevel(g, *lowerProperties_, lowerPage_, true);
+    paintLevel(g, *upperProperties_, upperPage_, false);
     const CorvanLookAndFeel& look = *CorvanLookAndFeel::getInstance();
-    const float lowerAlpha = lowerButton_->isEnabled() ? 1.0f : kDimmed;
+    const float lowerAlpha = lowerButton_.isEnabled() ? 1.0f : kDimmed;
     for (const PresetPropertiesPanel* properties :
          std::initializer_list<const PresetPropertiesPanel*>{lowerProperties_.get(), upperProperties_.get()}) {
         const float cx = static_cast<float>(properties->getX() + properties->getWidth() / 2);

@@ -4,6 +4,7 @@
 // page to it while a layer is shown here. A "Whole" patch plays no Lower layer: its button and panel go grey.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "editor/presets/CorvanMultiPanel.h"
@@ -45,18 +46,19 @@ public:
     void paint(juce::Graphics& g) override;
 
     juce::Component* getShownPage() const { return shownPage_; }
-    CorvanMultiPanel* getPatchPage() const { return patchPage_.get(); }
-    CorvanProgramPanel* getLowerPage() const { return lowerPage_.get(); }
-    CorvanProgramPanel* getUpperPage() const { return upperPage_.get(); }
-    juce::Button* getPatchButton() const { return patchButton_.get(); }
-    juce::Button* getLowerButton() const { return lowerButton_.get(); }
-    juce::Button* getUpperButton() const { return upperButton_.get(); }
+    CorvanMultiPanel* getPatchPage() { return &patchPage_; }
+    CorvanProgramPanel* getLowerPage() { return &lowerPage_; }
+    CorvanProgramPanel* getUpperPage() { return &upperPage_; }
+    juce::Button* getPatchButton() { return &patchButton_; }
+    juce::Button* getLowerButton() { return &lowerButton_; }
+    juce::Button* getUpperButton() { return &upperButton_; }
     PresetPropertiesPanel* getPatchProperties() const { return patchProperties_.get(); }
     PresetPropertiesPanel* getLowerProperties() const { return lowerProperties_.get(); }
     PresetPropertiesPanel* getUpperProperties() const { return upperProperties_.get(); }
 
 private:
     static constexpr int kMargin = 10;
+    std::array<juce::Component*, 3> pages();
     void applyModeOf(const MorvanePreset* patch);
     void paintLevel(juce::Graphics& g, const PresetPropertiesPanel& properties, const juce::Component& page,
                     bool lower);
@@ -65,9 +67,12 @@ private:
     ModalCalls& calls_;
     CorvanMultiFilterManager* patches_ = nullptr;
     juce::Component* shownPage_ = nullptr;
-    std::unique_ptr<CorvanMultiPanel> patchPage_;
-    std::unique_ptr<CorvanProgramPanel> lowerPage_, upperPage_;
-    std::unique_ptr<CvnLcdTextButton> patchButton_, lowerButton_, upperButton_;
+    // Added in initialise: the properties panels, the buttons, then the pages.
+    CorvanMultiPanel patchPage_;
+    CorvanProgramPanel lowerPage_, upperPage_;
+    CvnLcdTextButton patchButton_{"Patch"}, lowerButton_{"Lower"}, upperButton_{"Upper"};
+    // Made in initialise, from the patch manager that they show and that the page does not have before; until
+    // then they are null and the page places and paints nothing.
     std::unique_ptr<CorvanMultiPropertiesPanel> patchProperties_;
     std::unique_ptr<CorvanProgramPropertiesPanel> lowerProperties_, upperProperties_;
     juce::Rectangle<int> pageArea_;

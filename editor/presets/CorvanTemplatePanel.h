@@ -93,6 +93,7 @@ protected:
     std::array<CvnLcdTextButton, kColumns> allButtons_{CvnLcdTextButton("All"), CvnLcdTextButton("All")};
     std::array<juce::Label, kColumns> captions_;
     std::array<juce::ComboBox, kColumns> keyBoxes_;
+    // Made in initialise, from the filter manager whose values they list and that the panel lacks before.
     std::array<std::unique_ptr<CorvanFilterList>, kColumns> filterLists_;
     CorvanResultList results_;
     bool updatingSelection_ = false;
