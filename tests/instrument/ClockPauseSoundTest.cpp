@@ -15,25 +15,13 @@ namespace {
 using testing::TimedMessage;
 
 constexpr int kNote = 69; // A4
-// The key's own pitch (a stopped sequencer) and the four steps' pitches above it.
-const std::vector<double> kSteps = {0.0, 3.0, 6.0, 9.0, 12.0};
 
 class ClockPauseSoundTest : public testing::SequencerSoundRig {
 protected:
-    // A fresh instrument whose sequencer plays one step a beat, four steps three semitones apart moving the
-    // first oscillator's pitch, started and stopped by the song's transport and timed by its clock.
+    // A fresh instrument whose sequencer steps a held note's pitch, one step a beat of the song's clock.
     void makeSequencer() {
         makeInstrument();
-        set("USqPlMS", 1.0f);   // the transport starts the sequencer
-        set("USqOut1S", 0.75f); // the pitch-quantised output
-        set("USqOut1D", 1.5f / 9.0f); // to oscillator 1's pitch
-        set("USeqSync", 0.75f);
-        set("USeqLen", 3.5f / 32.0f);
-        set("USeqS 1", 0.5625f);
-        set("USeqS 2", 0.625f);
-        set("USeqS 3", 0.6875f);
-        set("USeqS 4", 0.75f);
-        setQuickEnvelope();
+        for (const testing::KeyedSetting& setting : testing::kPitchSteppingSequencer) set(setting.key, setting.value);
         render({}, 0.2);
     }
 
@@ -41,13 +29,8 @@ protected:
         for (double t = from; t < to; t += 60.0 / (bpm * 24.0)) song.push_back({t, juce::MidiMessage::midiClock()});
     }
 
-    // The lengths of the whole steps heard from `from` on.
     std::vector<double> stepLengths(const std::vector<float>& x, double from, double to) {
-        const std::vector<double> changes =
-            testing::pitchStepChanges(x, testing::kSequencerRate, testing::keyHz(kNote), kSteps, from, to);
-        std::vector<double> lengths;
-        for (size_t i = 1; i < changes.size(); ++i) lengths.push_back(changes[i] - changes[i - 1]);
-        return lengths;
+        return testing::pitchStepLengths(x, testing::kSequencerRate, testing::keyHz(kNote), from, to);
     }
 };
 
