@@ -28,6 +28,8 @@ void MidiClockTempo::clock(int64_t samplePosition) {
         measure(samplePosition - beats_[0], runClocks_);
     else if (onBeat)
         measure(samplePosition - beats_[0], kRunClocksMeasured);
+    // The count only tells the beats apart from here on; held in range, a clock may run for months.
+    if (runClocks_ == kRunClocksMeasured + kClocksPerBeat) runClocks_ = kRunClocksMeasured;
 }
 
 void MidiClockTempo::beginRun(int64_t samplePosition) {
