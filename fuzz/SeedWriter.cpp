@@ -126,6 +126,42 @@ void writeMidiPrefs(SeedWriter& seeds) {
     if (saveMidiPrefs(empty, MidiPrefs{}, nullptr)) seeds.copy("midi_prefs", empty);
 }
 
+// Songs as corvex-render reads them: notes in ticks to the quarter with tempo changes, the song's transport
+// and clock, and SMPTE time.
+void writeMidiFiles(SeedWriter& seeds) {
+    const auto save = [&](const juce::String& name, const juce::MidiFile& file) {
+        juce::MemoryOutputStream out;
+        if (!file.writeTo(out)) return seeds.fail("cannot write the MIDI file " + name);
+        seeds.write("render_midi", name, out.getData(), out.getDataSize());
+    };
+    juce::MidiMessageSequence notes;
+    notes.addEvent(juce::MidiMessage::tempoMetaEvent(400000), 0.0);
+    for (int i = 0; i < 8; ++i) {
+        notes.addEvent(juce::MidiMessage::noteOn(1, 60 + i, static_cast<juce::uint8>(100)), i * 480.0);
+        notes.addEvent(juce::MidiMessage::noteOff(1, 60 + i), i * 480.0 + 400.0);
+    }
+    notes.addEvent(juce::MidiMessage::tempoMetaEvent(750000), 1920.0);
+    notes.updateMatchedPairs();
+    juce::MidiFile quarters;
+    quarters.setTicksPerQuarterNote(960);
+    quarters.addTrack(notes);
+    save("notes-and-tempo.mid", quarters);
+
+    juce::MidiMessageSequence transport;
+    transport.addEvent(juce::MidiMessage::midiStart(), 0.0);
+    for (int clock = 0; clock < 48; ++clock) transport.addEvent(juce::MidiMessage::midiClock(), clock * 40.0);
+    transport.addEvent(juce::MidiMessage::midiStop(), 1920.0);
+    transport.addEvent(juce::MidiMessage::midiContinue(), 3840.0);
+    juce::MidiFile clocked(quarters);
+    clocked.addTrack(transport);
+    save("transport-and-clock.mid", clocked);
+
+    juce::MidiFile smpte;
+    smpte.setSmpteTimeFormat(25, 40);
+    smpte.addTrack(notes);
+    save("smpte-25-40.mid", smpte);
+}
+
 // What the preferences dialog keeps for an ALSA device with a MIDI input, for a JACK one whose name is not
 // ASCII, and for no device at all.
 void writeStandalonePrefs(SeedWriter& seeds) {
@@ -297,6 +333,7 @@ int main(int argc, char** argv) {
     corvex::fuzz::SeedWriter seeds(out);
     corvex::fuzz::writeChunks(seeds);
     corvex::fuzz::writeMidiPrefs(seeds);
+    corvex::fuzz::writeMidiFiles(seeds);
     corvex::fuzz::writeStandalonePrefs(seeds);
     corvex::fuzz::writePreferredPresets(seeds);
     corvex::fuzz::writeLibrarySeeds(seeds);

@@ -58,6 +58,9 @@ void MorvaneMidiManager::processMidiBuffer(const juce::MidiBuffer& incoming, int
             tempo_.clock(samplesSeen_ + meta.samplePosition);
             continue;
         }
+        // The clock after a Start or Continue is timed on its own, never across the pause before it.
+        if (status == 0xFA || status == 0xFB)
+            tempo_.restart();
         // A dropped event is not shown either: the keyboard on screen must not light a note nobody hears.
         if (action == IncomingAction::Drop || !blockEvents_.add(d, meta.numBytes, meta.samplePosition))
             continue;

@@ -216,7 +216,7 @@ TEST_F(AudioFilterTest, ProcessBlockIsRealTimeSafe) {
     Log log;
     auto filter = makeFilter(log);
     using M = juce::MidiMessage;
-    std::vector<juce::MidiBuffer> patterns(12);
+    std::vector<juce::MidiBuffer> patterns(24);
     patterns[0].addEvent(M::noteOn(1, 60, static_cast<juce::uint8>(100)), 3);
     patterns[0].addEvent(M::noteOn(1, 64, static_cast<juce::uint8>(90)), 3);
     patterns[2].addEvent(M::pitchWheel(1, 12000), 7);
@@ -225,9 +225,12 @@ TEST_F(AudioFilterTest, ProcessBlockIsRealTimeSafe) {
     patterns[6].addEvent(M::channelPressureChange(1, 50), 1);
     patterns[8].addEvent(M::pitchWheel(1, 8192), 31);
     patterns[10].addEvent(M::noteOff(1, 64), 20);
-    // One clock every twelve 32-frame blocks: 24 clocks per 9216 frames, 44100 * 60 / 9216 = 287.1 bpm.
+    // One clock every twelve 32-frame blocks: 24 clocks per 9216 frames, 44100 * 60 / 9216 = 287.1 bpm. A
+    // Start begins a new measurement of the clock, so two clocks follow each.
     patterns[0].addEvent(M::midiClock(), 0);
     patterns[1].addEvent(M::midiStart(), 1);
+    for (size_t i = 0; i < 12; ++i) patterns[i + 12] = patterns[i];
+    patterns[13].clear();
 
     constexpr int kBlocks = 4000;
     std::atomic<int> rendered{0};

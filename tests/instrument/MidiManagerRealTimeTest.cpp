@@ -75,8 +75,9 @@ protected:
     MorvaneMidiManager manager{owner, editLock};
 };
 
-// Ten block patterns, played in turn: one clock every ten 32-frame blocks is 24 clocks per 7680 frames,
-// 44100 * 60 / 7680 = 344.53 bpm.
+// Twenty block patterns, played in turn: one clock every ten 32-frame blocks is 24 clocks per 7680 frames,
+// 44100 * 60 / 7680 = 344.53 bpm. The second ten repeat the first but for Start: a Start begins a new
+// measurement of the clock, so two clocks follow each.
 std::vector<juce::MidiBuffer> blockPatterns() {
     using M = juce::MidiMessage;
     std::vector<juce::MidiBuffer> p(10);
@@ -98,9 +99,11 @@ std::vector<juce::MidiBuffer> blockPatterns() {
     p[7].addEvent(M::programChange(1, 5), 0);
     const uint8_t sysex[] = {0x43, 0x10, 0x4C, 0x00};
     p[7].addEvent(M::createSysExMessage(sysex, sizeof(sysex)), 1);
-    p[7].addEvent(M::midiStart(), 2);
     p[7].addEvent(M::midiStop(), 3);
     p[8].addEvent(M::allNotesOff(1), 0);
+    const std::vector<juce::MidiBuffer> firstTen = p;
+    p.insert(p.end(), firstTen.begin(), firstTen.end());
+    p[7].addEvent(M::midiStart(), 2);
     return p;
 }
 

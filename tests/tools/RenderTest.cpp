@@ -16,6 +16,7 @@
 #include "instrument/CorvanAudioFilter.h"
 #include "presets/CorvanPresetServices.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/PitchSteps.h"
 #include "tests/support/SignalChecks.h"
 #include "tools/render/MidiRenderer.h"
 
@@ -52,6 +53,47 @@ TEST(Renderer, RendersTheNoteAndItsTail) {
         EXPECT_LT(rms(end), 1e-4) << "the voice is over after its release";
         EXPECT_EQ(badSamples(r.audio.getReadPointer(0), static_cast<size_t>(r.audio.getNumSamples())), 0);
     }
+}
+
+// A song file whose clock stops with the song and comes back after a second's pause at 90 bpm instead of 120,
+// with a Start: rendered offline, every sequencer step after the pause lasts a beat of the new clock, within 2%.
+TEST(Renderer, TheClockAfterAPauseTimesTheSequencersSteps) {
+    constexpr double kRate = 44100.0, kTicksPerSecond = 19200.0; // 9600 to the quarter at 120 bpm
+    juce::MidiMessageSequence track;
+    const auto at = [&](double seconds, const juce::MidiMessage& m) { track.addEvent(m, seconds * kTicksPerSecond); };
+    const auto clock = [&](double bpm, double from, double to) {
+        for (double t = from; t < to; t += 60.0 / (bpm * 24.0)) at(t, juce::MidiMessage::midiClock());
+    };
+    at(0.0, juce::MidiMessage::noteOn(1, 69, static_cast<juce::uint8>(100)));
+    at(0.25, juce::MidiMessage::midiStart());
+    clock(120.0, 0.25, 1.5);
+    at(1.5, juce::MidiMessage::midiStop());
+    at(2.5, juce::MidiMessage::midiStart());
+    clock(90.0, 2.5, 5.6);
+    at(5.6, juce::MidiMessage::noteOff(1, 69));
+    track.updateMatchedPairs();
+    juce::MidiFile song;
+    song.setTicksPerQuarterNote(9600);
+    song.addTrack(track);
+    // Through the bytes of a file, as the command line reads it.
+    juce::MemoryOutputStream bytes;
+    ASSERT_TRUE(song.writeTo(bytes));
+    juce::MemoryInputStream in(bytes.getData(), bytes.getDataSize(), false);
+    juce::MidiFile file;
+    ASSERT_TRUE(file.readFrom(in));
+
+    InstrumentRenderer renderer(kRate);
+    for (const KeyedSetting& setting : kPitchSteppingSequencer) {
+        const int index = renderer.findParameter(setting.key);
+        ASSERT_GE(index, 0) << setting.key;
+        renderer.setParameter(index, setting.value);
+    }
+    const RenderResult r = renderer.render(file, 0.2);
+    const std::vector<double> lengths = pitchStepLengths(channel(r.audio, 0, 0, r.audio.getNumSamples()), kRate,
+                                                         440.0, 2.4, 5.5);
+    ASSERT_GE(lengths.size(), 4u);
+    for (size_t i = 0; i < lengths.size(); ++i)
+        EXPECT_NEAR(lengths[i], 60.0 / 90.0, 0.02 * 60.0 / 90.0) << "step " << i + 1 << " after the pause";
 }
 
 TEST(Renderer, CommandLineWritesAWavFile) {
@@ -196,6 +238,99 @@ TEST_F(CommandLine, ABadSettingFailsWithAMessage) {
     for (const auto& c : cases) {
         EXPECT_EQ(run(c.args), 2) << c.args;
         EXPECT_TRUE(err.loadFileAsString().contains(c.mentions)) << c.args << ": " << err.loadFileAsString();
+    }
+}
+
+// A type 0 file of one track as bytes: the header's division word, then the track's events and its end.
+juce::MemoryBlock midiBytes(uint16_t division, std::vector<uint8_t> events) {
+    events.insert(events.end(), {0x00, 0xFF, 0x2F, 0x00});
+    const auto size = static_cast<uint32_t>(events.size());
+    std::vector<uint8_t> bytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1,
+                                  static_cast<uint8_t>(division >> 8), static_cast<uint8_t>(division & 0xFF),
+                                  'M', 'T', 'r', 'k', static_cast<uint8_t>(size >> 24), static_cast<uint8_t>(size >> 16),
+                                  static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size)};
+    bytes.insert(bytes.end(), events.begin(), events.end());
+    return juce::MemoryBlock(bytes.data(), bytes.size());
+}
+
+// `before`, then A3 from there for `ticks` (a delta time of at most 28 bits).
+std::vector<uint8_t> noteFor(uint32_t ticks, std::vector<uint8_t> before = {}) {
+    std::vector<uint8_t> events = std::move(before);
+    events.insert(events.end(), {0x00, 0x90, 57, 100});
+    for (int shift = 21; shift > 0; shift -= 7)
+        if (ticks >> shift) events.push_back(static_cast<uint8_t>(0x80 | ((ticks >> shift) & 0x7F)));
+    events.insert(events.end(), {static_cast<uint8_t>(ticks & 0x7F), 0x80, 57, 0});
+    return events;
+}
+
+// A division or tempo that makes no sense is refused before anything is rendered: a message, exit 1, the
+// output as it was and nothing left beside it. SMPTE time that makes sense renders in its own seconds.
+TEST_F(CommandLine, TimingThatMakesNoSenseIsRefusedAndWritesNothing) {
+    const std::vector<uint8_t> tempoOf0 = {0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00};
+    const std::vector<uint8_t> shortTempo = {0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1};
+    const struct {
+        const char* what;
+        uint16_t division;
+        std::vector<uint8_t> events;
+        const char* mentions;
+    } cases[] = {
+        {"a division of 0", 0x0000, noteFor(96), "division is 0"},
+        {"SMPTE at 25 frames, 0 ticks per frame", 0xE700, noteFor(1000), "0 ticks per frame"},
+        {"SMPTE at 23 frames per second", 0xE928, noteFor(1000), "frame rate is 23,"},
+        {"SMPTE at 128 frames per second", 0x8028, noteFor(1000), "frame rate is 128,"},
+        {"SMPTE at 1 frame per second", 0xFF28, noteFor(40), "frame rate is 1,"},
+        {"a tempo of 0 microseconds", 96, noteFor(96, tempoOf0), "tempo of 0"},
+        {"a tempo event of two bytes", 96, noteFor(96, shortTempo), "2 bytes"},
+    };
+    const juce::File fresh = dir.getChildFile("fresh.wav");
+    for (const auto& c : cases) {
+        const juce::MemoryBlock bytes = midiBytes(c.division, c.events);
+        ASSERT_TRUE(mid.replaceWithData(bytes.getData(), bytes.getSize()));
+        ASSERT_TRUE(wav.replaceWithText("the last render"));
+        EXPECT_EQ(run(""), 1) << c.what;
+        EXPECT_TRUE(err.loadFileAsString().contains(c.mentions)) << c.what << ": " << err.loadFileAsString();
+        EXPECT_EQ(wav.loadFileAsString(), "the last render") << c.what;
+        EXPECT_EQ(runTo(fresh), 1) << c.what;
+        EXPECT_FALSE(fresh.exists()) << c.what;
+        EXPECT_EQ(dir.getNumberOfChildFiles(juce::File::findFiles, "*.tmp"), 0) << c.what;
+    }
+
+    // 25 frames of 40 ticks: 1000 ticks to the second.
+    const juce::MemoryBlock smpte = midiBytes(0xE728, noteFor(1000));
+    ASSERT_TRUE(mid.replaceWithData(smpte.getData(), smpte.getSize()));
+    ASSERT_EQ(run(""), 0) << err.loadFileAsString();
+    EXPECT_NEAR(static_cast<double>(left().size()) / 48000.0, 3.0, 0.01);
+}
+
+// Sixteen days asked for by 37 bytes (one note of 2^28 - 1 ticks at 96 to the quarter) are refused at once,
+// before a byte is written, by the command line and by the renderer itself; --max-seconds moves the bound.
+TEST_F(CommandLine, ASongLongerThanTheBoundIsRefusedBeforeRendering) {
+    const juce::MemoryBlock huge = midiBytes(96, noteFor(0x0FFFFFFF));
+    ASSERT_EQ(huge.getSize(), 37u);
+    ASSERT_TRUE(mid.replaceWithData(huge.getData(), huge.getSize()));
+    EXPECT_EQ(run(""), 1);
+    EXPECT_TRUE(err.loadFileAsString().contains("--max-seconds")) << err.loadFileAsString();
+    EXPECT_FALSE(wav.exists());
+    juce::MidiFile file;
+    juce::MemoryInputStream in(huge, false);
+    ASSERT_TRUE(file.readFrom(in));
+    EXPECT_EQ(renderMidi(file, 48000.0).audio.getNumSamples(), 0);
+
+    // The fixture's note: a second, and two of tail.
+    {
+        juce::FileOutputStream stream(mid);
+        stream.setPosition(0);
+        stream.truncate();
+        ASSERT_TRUE(oneNote(57, 1.0).writeTo(stream));
+    }
+    EXPECT_EQ(run("--max-seconds 2.5"), 1);
+    EXPECT_TRUE(err.loadFileAsString().contains("2.5")) << err.loadFileAsString();
+    EXPECT_FALSE(wav.exists());
+    ASSERT_EQ(run("--max-seconds 3.5"), 0) << err.loadFileAsString();
+    EXPECT_NEAR(static_cast<double>(left().size()) / 48000.0, 3.0, 0.01);
+    for (const char* bad : {"0", "-1", "ten", "inf", "1e999"}) {
+        EXPECT_EQ(run(juce::String("--max-seconds ") + bad), 2) << bad;
+        EXPECT_TRUE(err.loadFileAsString().contains(bad)) << bad << ": " << err.loadFileAsString();
     }
 }
 

@@ -82,16 +82,18 @@ void InstrumentRenderer::renderSilence(int samples) {
 }
 
 RenderStats InstrumentRenderer::renderTo(const juce::MidiFile& file, double tailSeconds, const BlockSink& sink) {
-    juce::MidiFile timed(file);
-    timed.convertTimestampTicksToSeconds();
-    juce::MidiMessageSequence events;
-    for (int t = 0; t < timed.getNumTracks(); ++t) events.addSequence(*timed.getTrack(t), 0.0);
-    events.updateMatchedPairs();
+    return renderTo(timeSong(file, tailSeconds), sink);
+}
 
-    const double lastEvent = events.getNumEvents() > 0 ? events.getEndTime() : 0.0;
-    const auto totalSamples = static_cast<int64_t>(std::ceil((lastEvent + tailSeconds) * sampleRate_ / kKernelBlock)) *
-                              kKernelBlock;
+RenderStats InstrumentRenderer::renderTo(const SongTiming& song, const BlockSink& sink) {
     RenderStats stats;
+    if (!song.ok()) {
+        std::fprintf(stderr, "corvex-render: %s\n", song.problem.toRawUTF8());
+        stats.complete = false;
+        return stats;
+    }
+    const juce::MidiMessageSequence& events = song.events;
+    const auto totalSamples = static_cast<int64_t>(std::ceil(song.seconds * sampleRate_ / kKernelBlock)) * kKernelBlock;
     stats.seconds = static_cast<double>(totalSamples) / sampleRate_;
     if (filter_ == nullptr) return stats;
 

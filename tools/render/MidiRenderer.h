@@ -8,6 +8,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include "tools/render/SongTiming.h"
+
 namespace corvex {
 
 class CorvanAudioFilter;
@@ -48,11 +50,13 @@ public:
     bool loadState(const void* data, size_t size);
 
     // Plays every track of the file and keeps rendering for `tailSeconds` after the last event so that
-    // releases are heard.
+    // releases are heard. A file whose timing makes no sense, or too long a song, renders nothing.
     RenderResult render(const juce::MidiFile& file, double tailSeconds);
     // The same, each block handed to the sink as soon as it is made: the memory it needs does not grow with
     // the length of the song.
     RenderStats renderTo(const juce::MidiFile& file, double tailSeconds, const BlockSink& sink);
+    // A song already timed; one with a problem is refused, with a line on stderr, and complete is false.
+    RenderStats renderTo(const SongTiming& song, const BlockSink& sink);
 
 private:
     void renderSilence(int samples);

@@ -14,7 +14,10 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: corvex-render in.mid out.wav [--rate 44100] [--set KEY=VALUE]... [--state FILE]\n"
+                 "usage: corvex-render in.mid out.wav [--rate 44100] [--max-seconds 10800] [--set KEY=VALUE]...\n"
+                 "                     [--state FILE]\n"
+                 "  --max-seconds S  the longest audio to write, tail included (3 hours unless given); a longer\n"
+                 "                   song is refused before anything is written\n"
                  "  --set KEY=VALUE  a parameter by its key (e.g. ULpfCut) and a normalised value 0..1\n"
                  "  --state FILE     a saved layer chunk stream (played by the Upper layer) or multi chunk stream\n"
                  "                   (the patch), applied before the --set values\n"
@@ -45,12 +48,21 @@ bool parseSetting(const juce::String& text, Setting& setting) {
 int main(int argc, char** argv) {
     if (argc < 3) return usage();
     double rate = 44100.0;
+    double maxSeconds = corvex::SongTiming::kDefaultMaxSeconds;
     std::vector<Setting> settings;
     juce::String statePath;
     for (int i = 3; i < argc; ++i) {
         const juce::String arg(argv[i]);
         if (arg == "--rate" && i + 1 < argc) {
             rate = juce::String(argv[++i]).getDoubleValue();
+        } else if (arg == "--max-seconds" && i + 1 < argc) {
+            const juce::String number = juce::String(argv[++i]).trim();
+            maxSeconds = number.containsOnly("0123456789.eE+") ? number.getDoubleValue() : 0.0;
+            if (!(maxSeconds > 0.0) || !std::isfinite(maxSeconds)) {
+                std::fprintf(stderr, "corvex-render: --max-seconds wants a number of seconds above 0, not \"%s\"\n",
+                             argv[i]);
+                return 2;
+            }
         } else if (arg == "--set" && i + 1 < argc) {
             Setting setting;
             if (!parseSetting(argv[++i], setting)) {
@@ -79,6 +91,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "corvex-render: cannot read a MIDI file from %s\n", input.getFullPathName().toRawUTF8());
         return 1;
     }
+    // Before the instrument is made and the output opened: a refused song writes nothing.
+    constexpr double kTailSeconds = 2.0;
+    const corvex::SongTiming song = corvex::timeSong(midi, kTailSeconds, maxSeconds);
+    if (!song.ok()) {
+        std::fprintf(stderr, "corvex-render: cannot render %s: %s\n", input.getFullPathName().toRawUTF8(),
+                     song.problem.toRawUTF8());
+        return 1;
+    }
 
     corvex::InstrumentRenderer renderer(rate);
     if (statePath.isNotEmpty()) {
@@ -104,7 +124,7 @@ int main(int argc, char** argv) {
     corvex::WavOutput wav;
     if (!wav.open(output, rate)) return 1;
     const corvex::RenderStats result = renderer.renderTo(
-        midi, 2.0, [&](const float* left, const float* right, int samples) { return wav.write(left, right, samples); });
+        song, [&](const float* left, const float* right, int samples) { return wav.write(left, right, samples); });
     if (!result.complete || !wav.finish()) return 1;
     std::printf("rendered %.2f s of audio in %.3f s (%.1fx real time)\n", result.seconds, result.renderSeconds,
                 result.renderSeconds > 0.0 ? result.seconds / result.renderSeconds : 0.0);

@@ -299,7 +299,7 @@ TEST(CpuLoad, TheMeterKeepsAFifthOfEachBlocksShareOfRealTime) {
     }
 }
 
-// The MIDI clock's measured tempo, rounded, becomes the real kernel's tempo from the fourth beat on.
+// The MIDI clock's measured tempo, rounded, becomes the real kernel's tempo from the clock's second tick on.
 TEST(BlockRendererWithKernel, ClockTempoReachesTheEngineContextAt48kHz) {
     testing::ParameterRig rig;
     rig.build();
@@ -315,6 +315,7 @@ TEST(BlockRendererWithKernel, ClockTempoReachesTheEngineContextAt48kHz) {
     std::vector<float> left(kBlock), right(kBlock);
     int clocks = 0;
     float tempoAtBeat[6] = {};
+    float tempoAfterOneClock = 0.0f;
     for (int64_t start = 0; clocks <= 5 * MidiClockTempo::kClocksPerBeat; start += kBlock) {
         for (double at = clocks * samplesPerClock; at < static_cast<double>(start + kBlock);
              at = ++clocks * samplesPerClock) {
@@ -323,9 +324,11 @@ TEST(BlockRendererWithKernel, ClockTempoReachesTheEngineContextAt48kHz) {
         renderer.process(nullptr, 0, left.data(), right.data(), kBlock, false, clock.bpm());
         const int beat = clocks / MidiClockTempo::kClocksPerBeat;
         if (beat < 6) tempoAtBeat[beat] = rig.kernel->context().tempo;
+        if (clocks == 1) tempoAfterOneClock = rig.kernel->context().tempo;
     }
-    EXPECT_EQ(tempoAtBeat[1], 120.0f);
-    EXPECT_EQ(tempoAtBeat[2], 120.0f);
+    EXPECT_EQ(tempoAfterOneClock, 120.0f) << "one clock tells no tempo";
+    EXPECT_EQ(tempoAtBeat[0], 130.0f);
+    EXPECT_EQ(tempoAtBeat[2], 130.0f);
     EXPECT_EQ(tempoAtBeat[5], 130.0f);
     EXPECT_EQ(renderer.bpm(), 130.0);
 
