@@ -17,6 +17,7 @@
 #include "engine/modules/types/NoiseSource.h"
 #include "engine/modules/types/NoiseTables.h"
 #include "tests/support/SignalChecks.h"
+#include "tests/support/Spectrum.h"
 #include "tests/engine/ModuleRig.h"
 
 namespace corvex {
@@ -324,10 +325,39 @@ TEST(NoiseTables, TheDarkRecordingHasLessHighFrequencyEnergy) {
         const double broadband = stepShare(noiseTable(NoiseRecording::Broadband, family), kNoiseLongLoop);
         const double dark = stepShare(noiseTable(NoiseRecording::Dark, family), kNoiseLongLoop);
         const double jitter = stepShare(noiseTable(NoiseRecording::Jitter, family), kNoiseShortLoop);
-        EXPECT_GT(broadband, 1.5) << "white noise steps carry twice its energy";
         EXPECT_LT(dark, 0.25 * broadband);
         EXPECT_LT(jitter, 0.01 * dark) << "the jitter moves slowly";
     }
+    EXPECT_GT(stepShare(noiseTable(NoiseRecording::Broadband, NoiseRateFamily::Base), kNoiseLongLoop), 1.5)
+        << "white noise steps carry twice its energy";
+}
+
+// The broadband recording made for 88.2 kHz carries the band of the one made for 44.1 kHz, at its level, so that
+// a noise sound is heard alike at 96 kHz and at 48 kHz: nothing above 24 kHz, the same level and colour below.
+TEST(NoiseTables, BothBroadbandRecordingsCarryOneBand) {
+    prepareNoiseTables();
+    struct Band {
+        double levelDb, centroidHz, aboveDb; // the share of the power above 24 kHz
+    };
+    const auto band = [](NoiseRateFamily family, double rate) {
+        const float* table = noiseTable(NoiseRecording::Broadband, family);
+        const std::vector<float> x(table, table + kNoiseLongLoop);
+        const std::vector<double> mag = testing::hannSpectrum(x, 0, x.size());
+        const double binHz = rate / (2.0 * double(mag.size()));
+        double total = 0.0, weighted = 0.0, above = 0.0;
+        for (size_t b = 1; b < mag.size(); ++b) {
+            const double power = mag[b] * mag[b];
+            total += power;
+            weighted += power * double(b) * binHz;
+            if (double(b) * binHz > 24000.0) above += power;
+        }
+        return Band{20.0 * std::log10(testing::rms(x)), weighted / total, 10.0 * std::log10(above / total + 1e-30)};
+    };
+    const Band base = band(NoiseRateFamily::Base, 44100.0);
+    const Band twice = band(NoiseRateFamily::Double, 88200.0);
+    EXPECT_LT(twice.aboveDb, -50.0);
+    EXPECT_NEAR(twice.levelDb, base.levelDb, 0.5);
+    EXPECT_NEAR(twice.centroidHz / base.centroidHz, 1.0, 0.03) << twice.centroidHz << " Hz against " << base.centroidHz;
 }
 
 TEST_F(NoiseSourceTest, ExtremeSettingsStayFinite) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -24,6 +23,7 @@
 #include "engine/modules/types/Oscillator.h"
 #include "tests/engine/ModuleRig.h"
 #include "tests/support/SignalChecks.h"
+#include "tests/support/Spectrum.h"
 
 namespace corvex::oscillator_rig {
 
@@ -101,34 +101,9 @@ inline int countWraps(const std::vector<float>& sync) {
     return int(std::count_if(sync.begin(), sync.end(), [](float s) { return s != 0.0f; }));
 }
 
-// Radix-2 transform of a Hann-windowed stretch; returns the magnitude per bin up to Nyquist.
+// The Hann-windowed stretch's magnitude per bin up to Nyquist; n is a power of two.
 inline std::vector<double> spectrum(const std::vector<float>& x, size_t from, size_t n) {
-    std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < n; ++i) {
-        const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(n));
-        a[i] = w * double(x[from + i]);
-    }
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> unit = std::polar(1.0, -2.0 * M_PI / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> w(1.0);
-            for (size_t j = 0; j < len / 2; ++j) {
-                const auto u = a[i + j], v = a[i + j + len / 2] * w;
-                a[i + j] = u + v;
-                a[i + j + len / 2] = u - v;
-                w *= unit;
-            }
-        }
-    }
-    std::vector<double> mag(n / 2);
-    for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(a[i]);
-    return mag;
+    return testing::hannSpectrum(x, from, n);
 }
 
 // Level of harmonic h of f0 against the fundamental, in dB: the energy of the window's main lobe

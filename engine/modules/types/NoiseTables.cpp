@@ -23,7 +23,8 @@ float gJitterDouble[kNoiseShortLength];
 std::once_flag gPrepared;
 
 // How one recording is made: Gaussian noise from a fixed seed, low-passed by a cascade of
-// one-pole filters (none for broadband), its loop seam hidden by a crossfade.
+// one-pole filters (none for broadband), cut at a band's edge when it has one, its loop seam hidden by a
+// crossfade.
 struct Recipe {
     float* table;
     int length;
@@ -33,7 +34,42 @@ struct Recipe {
     int poles;
     double cutoffHz;
     double rate;
+    bool halfBand = false;
 };
+
+// A recording made at 88.2 kHz keeps to the band of the one made at 44.1 kHz, so that a sound plays the same
+// noise at 96 kHz as at 48 kHz: a Blackman-windowed sinc cut at a quarter of its rate, flat to about 21 kHz.
+constexpr int kHalfBandReach = 127; // taps on each side of the centre
+
+std::vector<double> halfBandTaps() {
+    std::vector<double> taps(2 * kHalfBandReach + 1, 0.0);
+    double sum = 0.0;
+    for (int j = -kHalfBandReach; j <= kHalfBandReach; ++j) {
+        const double t = 0.5 * kPi * double(j);
+        const double sinc = j == 0 ? 1.0 : j % 2 == 0 ? 0.0 : std::sin(t) / t;
+        const double phase = kPi * double(j + kHalfBandReach) / double(kHalfBandReach);
+        const double window = 0.42 - 0.5 * std::cos(phase) + 0.08 * std::cos(2.0 * phase);
+        taps[size_t(j + kHalfBandReach)] = sinc * window;
+        sum += sinc * window;
+    }
+    for (double& tap : taps) tap /= sum;
+    return taps;
+}
+
+// Every sample of the result sees the whole filter: x holds 2 x kHalfBandReach more samples than it gives. The
+// filter is symmetric and every other tap but the centre is zero, so each pair of odd taps costs one product.
+std::vector<double> cutToHalfBand(const std::vector<double>& x) {
+    const std::vector<double> taps = halfBandTaps();
+    std::vector<double> y(x.size() - 2 * kHalfBandReach, 0.0);
+    for (size_t i = 0; i < y.size(); ++i) {
+        const size_t centre = i + kHalfBandReach;
+        double sum = taps[kHalfBandReach] * x[centre];
+        for (size_t j = 1; j <= size_t(kHalfBandReach); j += 2)
+            sum += taps[kHalfBandReach + j] * (x[centre - j] + x[centre + j]);
+        y[i] = sum;
+    }
+    return y;
+}
 
 // xorshift64*: small, fast and the same on every platform, so the tables never change.
 class NoiseGenerator {
@@ -58,7 +94,8 @@ private:
     uint64_t state_;
 };
 
-std::vector<double> filteredNoise(const Recipe& r, int count) {
+std::vector<double> filteredNoise(const Recipe& r, int wanted) {
+    const int count = r.halfBand ? wanted + 2 * kHalfBandReach : wanted;
     NoiseGenerator random(r.seed);
     const double a = r.poles > 0 ? 1.0 - std::exp(-2.0 * kPi * r.cutoffHz / r.rate) : 1.0;
     // Let the filters settle first, so the recording does not open with their rise from zero.
@@ -73,7 +110,7 @@ std::vector<double> filteredNoise(const Recipe& r, int count) {
         }
         if (i >= 0) out[size_t(i)] = x;
     }
-    return out;
+    return r.halfBand ? cutToHalfBand(out) : out;
 }
 
 // The loop plays samples 0 .. loop-1 and then 0 again. The opening is crossfaded from the noise
@@ -112,7 +149,7 @@ void generate() {
         {gBroadbandBase, kNoiseLongLengthBase, kNoiseLongLoop, 4096, 0x5EED0001ull, 0, 0.0, 44100.0},
         {gDarkBase, kNoiseLongLengthBase, kNoiseLongLoop, 4096, 0x5EED0002ull, 2, 1000.0, 44100.0},
         {gJitterBase, kNoiseShortLength, kNoiseShortLoop, 4096, 0x5EED0003ull, 3, 15.0, 44100.0},
-        {gBroadbandDouble, kNoiseLongLengthDouble, kNoiseLongLoop, 8192, 0x5EED0011ull, 0, 0.0, 88200.0},
+        {gBroadbandDouble, kNoiseLongLengthDouble, kNoiseLongLoop, 8192, 0x5EED0011ull, 0, 0.0, 88200.0, true},
         {gDarkDouble, kNoiseLongLengthDouble, kNoiseLongLoop, 8192, 0x5EED0012ull, 2, 1000.0, 88200.0},
         {gJitterDouble, kNoiseShortLength, kNoiseShortLoop, 4096, 0x5EED0013ull, 3, 15.0, 88200.0},
     };

@@ -18,7 +18,6 @@ namespace {
 
 constexpr uint32_t kStateMarker = 0x05C11A70u;
 
-constexpr float kTriangleGainPerHz = 0.0023076923f;
 constexpr float kTriangleLevel = 0.05f;
 constexpr float kAddedRampLevel = 0.03f;
 
@@ -63,22 +62,29 @@ void readRing(DelayRing& ring, float* out, float sign) {
 }
 
 // The integrated square (or pulse), with the integrator's drift tracked out; a faint ramp under it
-// below 5 kHz, as under the sine.
+// below 5 kHz, as under the sine. The square comes through the triangle's own history, which lets it lag
+// as long in time at every rate.
 void renderTriangle(COscillator& m, const OscillatorBlock& b, DelayRing& source, float* out) {
+    const int w = m.triangleHistoryWrite;
+    for (int k = 0; k < kBlockFrames; ++k)
+        m.triangleHistory[(w + k) & kTriangleHistoryMask] = source.data[(source.read + k) & kRingMask];
+    source.read = (source.read + kBlockFrames) & kRingMask;
+    m.triangleHistoryWrite = (w + kBlockFrames) & kTriangleHistoryMask;
+    const int from = w - m.triangleLag;
+
     const float c = m.trackerCoefficient;
+    const float step = m.triangleStep;
     float ramp = m.triangleRamp;
     float increment = m.triangleIncrement;
     float integrator = m.triangleIntegrator;
     float tracker = m.triangleTracker;
     const float steadyShare = addedRampShare(b.frequency[0]);
-    int r = source.read;
     for (int k = 0; k < kBlockFrames; ++k) {
         ramp -= increment;
         if (ramp < -0.5f) ramp += 1.0f;
         const float f = b.audioRate ? b.frequency[k] : b.frequency[0];
         increment = f * b.inverseRate;
-        integrator += f * kTriangleGainPerHz * source.data[r];
-        r = (r + 1) & kRingMask;
+        integrator += f * step * m.triangleHistory[(from + k) & kTriangleHistoryMask];
         tracker = (1.0f - c) * integrator + c * tracker;
         const float share = b.audioRate ? addedRampShare(f) : steadyShare;
         out[k] = (integrator - tracker) * kTriangleLevel + kAddedRampLevel * ramp * share;
@@ -89,7 +95,6 @@ void renderTriangle(COscillator& m, const OscillatorBlock& b, DelayRing& source,
         tracker -= integrator;
         integrator = 0.0f;
     }
-    source.read = r;
     m.triangleRamp = ramp;
     m.triangleIncrement = increment;
     m.triangleIntegrator = integrator;
@@ -140,6 +145,8 @@ void initOscillator(void* module, EngineContext* context) {
     m.triangleTracker = 0.0f;
     m.triangleRamp = 0.0f;
     m.triangleIncrement = 0.0f;
+    for (float& v : m.triangleHistory) v = 0.0f;
+    m.triangleHistoryWrite = 0;
     m.toneLow1 = 0.0f;
     m.toneLow2 = 0.0f;
     m.syncBuffer = nullptr;
@@ -147,7 +154,10 @@ void initOscillator(void* module, EngineContext* context) {
     m.firstBlock = 1;
     m.detuneVoice = -1;
     const float rate = (context != nullptr && context->sampleRate > 0.0f) ? context->sampleRate : 44100.0f;
-    refreshCoefficients(m, rate);
+    if (context != nullptr)
+        refreshCoefficients(m, rate, context->referenceRatio, context->inverseReferenceRatio);
+    else
+        refreshCoefficients(m, rate, 1.0, 1.0);
     if (m.marker == kStateMarker) return;
 
     m.marker = kStateMarker;
@@ -203,7 +213,7 @@ bool prepare(COscillator& m, const InputShape& shape, const ConnectionDescriptor
     const EngineContext& context = *m.head.context;
     const float rate = context.sampleRate;
     if (!(rate > 0.0f)) return false;
-    if (m.coefficientRate != rate) refreshCoefficients(m, rate);
+    if (m.coefficientRate != rate) refreshCoefficients(m, rate, context.referenceRatio, context.inverseReferenceRatio);
 
     plan.in.read(shape, sources);
     const Inputs& in = plan.in;

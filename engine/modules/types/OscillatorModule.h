@@ -17,6 +17,11 @@ constexpr int kOscillatorPorts = 5;
 constexpr int kRingSize = 64;
 constexpr int kRingMask = kRingSize - 1;
 
+// What the triangle keeps of the square it integrates: enough to reach back as far in time at eight times
+// 44.1 kHz as the ring reaches at 44.1 kHz.
+constexpr int kTriangleHistorySize = 256;
+constexpr int kTriangleHistoryMask = kTriangleHistorySize - 1;
+
 // A generator writes a block at `write`; the port fill reads the block before it at `read`.
 struct DelayRing {
     float data[kRingSize];
@@ -81,6 +86,7 @@ struct COscillator {
     float triangleTracker;
     float triangleRamp;
     float triangleIncrement;
+    int32_t triangleHistoryWrite;
 
     float syncedSineSum;
     float syncedSineTracker;
@@ -93,6 +99,8 @@ struct COscillator {
     float coefficientRate; // the rate the coefficients below were made for
     float inverseRate;
     float trackerCoefficient;
+    float triangleStep;  // the triangle integrator's gain per hertz at this rate
+    int32_t triangleLag; // samples the triangle's square lags behind the ring's output, at this rate
     float toneCoefficient1;
     float toneCoefficient2;
 
@@ -100,6 +108,7 @@ struct COscillator {
     DelayRing pulseRing;
     DelayRing squareRing; // the block-rate triangle integrates this one
     float syncedSineRing[2 * kRingSize];
+    float triangleHistory[kTriangleHistorySize]; // the square as the ring gave it, block after block
 };
 
 // What one block's generators share. In the block-rate path only frequency[0] is meaningful and
