@@ -8,12 +8,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include "editor/frontpanel/ProjectTransfer.h"
+#include "editor/frontpanel/TransferOutcome.h"
 #include "instrument/SafeFileRead.h"
 #include "presets/ProjectImport.h"
 
 namespace corvex {
 
+class ModalCalls;
 class MVBackgroundTask;
 
 class ProjectImportRun {

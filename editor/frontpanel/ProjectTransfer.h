@@ -8,6 +8,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "editor/frontpanel/TransferOutcome.h"
+
 namespace corvex {
 
 class CorvanMultiFilterManager;
@@ -18,8 +20,6 @@ class MVGuiInterface;
 namespace projecttransfer {
 
 constexpr const char* kFolderSetting = "ImportExportFolder";
-
-enum class Outcome { kCancelled, kDone, kFailed };
 
 // Asks for a project and a file, then writes the project's user patches and the user programs they play.
 // Cancel at any step writes nothing and shows nothing; a failure says so and leaves no file behind (an older
