@@ -108,7 +108,7 @@ struct ProjectImport::Kind {
 
 std::unique_ptr<ProjectImport> ProjectImport::begin(CorvanMultiFilterManager& patches, const juce::String& projectName) {
     auto* patchManager = dynamic_cast<CorvanMultiManager*>(patches.getPresetManager());
-    if (patchManager == nullptr || patches.getUpperPrograms() == nullptr)
+    if (patchManager == nullptr || patches.getUpperPrograms() == nullptr || patches.getLowerPrograms() == nullptr)
         return nullptr;
     // The name becomes a folder of the User bank: one that could lead out of it, or hide, is refused.
     if (!projectfile::isPlainProjectName(projectName)) {
@@ -126,8 +126,6 @@ ProjectImport::ProjectImport(CorvanMultiFilterManager& patches, const juce::Stri
 }
 
 ProjectImport::~ProjectImport() { discard(); }
-
-size_t ProjectImport::getPatchCount() const { return patchKind_->made.size(); }
 
 ProjectImport::Result ProjectImport::run(juce::InputStream& sections, const Stop& stop, const Progress& progress) {
     // Both sections are read whole before anything is checked; a project without patches imports nothing.

@@ -46,12 +46,10 @@ public:
     // Removes what the run wrote; nothing once committed.
     void discard();
 
-    const juce::String& getProjectName() const { return project_; }
     Result getResult() const { return result_; }
     // Why a file could not be written, after kUnwritable.
     WriteFailure getWriteFailure() const { return writeFailure_; }
     const std::vector<MissingProgram>& getMissingPrograms() const { return missing_; }
-    size_t getPatchCount() const;
 
 private:
     struct Kind;
