@@ -141,6 +141,20 @@ TEST_F(ProjectImportRunTest, CancelAtAnyMomentBeforeTheHandOverLeavesTheLibraryA
     }
 }
 
+TEST_F(ProjectImportRunTest, AnImportStillUnderWayWhenItsPanelGoesLeavesTheLibraryAsItWas) {
+    const juce::File file = projectFile("Big.cve", testing::largeProject(kLargePatchCount, kLargeProgramCount));
+    const auto files = filesUnder(settings());
+    const size_t count = presetCount();
+    std::unique_ptr<ProjectImportRun> run = startImport(file);
+    // The worker is somewhere in the file; the import's own tests stop it before each record and file.
+    run.reset();
+    deliverPostedMessages();
+    EXPECT_TRUE(calls.alerts.empty());
+    EXPECT_EQ(filesUnder(settings()), files);
+    EXPECT_EQ(presetCount(), count);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+}
+
 TEST_F(ProjectImportRunTest, APatchNamingAProgramNobodyHoldsIsImportedAndNamedInTheWindow) {
     using testing::patchRecord;
     using testing::programRecord;
