@@ -25,7 +25,8 @@ void visitPatches(CorvanMultiManager* patches, const std::set<juce::String>& ide
 
 std::set<juce::String> CorvanMultiFilterManager::getUserProgramNames(const std::set<juce::String>& patchIdentifiers) {
     std::set<juce::String> names;
-    visitPatches(multiManager(), patchIdentifiers, [&names](const MorvanePreset& patch, CorvanProgramManager& programs) {
+    visitPatches(multiManager(), patchIdentifiers, [&names](const MorvanePreset& patch,
+                                                            CorvanProgramManager& programs) {
         for (const char* key : {kLowerProgramKey, kUpperProgramKey}) {
             const juce::String program = patch.getAttribute(key);
             if (const MorvanePreset* found = programs.findPreset(program); found != nullptr && found->isUserPreset())
@@ -39,7 +40,8 @@ std::set<juce::String> CorvanMultiFilterManager::getUserProgramNames(const std::
 CorvanMultiFilterManager::ProgramsOnDisk
 CorvanMultiFilterManager::getProgramsOnDisk(const std::set<juce::String>& patchIdentifiers) {
     ProgramsOnDisk found;
-    visitPatches(multiManager(), patchIdentifiers, [&found](const MorvanePreset& patch, CorvanProgramManager& programs) {
+    visitPatches(multiManager(), patchIdentifiers, [&found](const MorvanePreset& patch,
+                                                            CorvanProgramManager& programs) {
         // What the file says, not what the patch in memory says: an edit not saved yet may name another program.
         MorvanePreset onDisk(patch);
         if (!onDisk.readHeader()) {

@@ -106,7 +106,8 @@ struct ProjectImport::Kind {
     std::map<juce::String, juce::String> oldToNew;
 };
 
-std::unique_ptr<ProjectImport> ProjectImport::begin(CorvanMultiFilterManager& patches, const juce::String& projectName) {
+std::unique_ptr<ProjectImport> ProjectImport::begin(CorvanMultiFilterManager& patches,
+                                                    const juce::String& projectName) {
     auto* patchManager = dynamic_cast<CorvanMultiManager*>(patches.getPresetManager());
     if (patchManager == nullptr || patches.getUpperPrograms() == nullptr || patches.getLowerPrograms() == nullptr)
         return nullptr;

@@ -1,3 +1,4 @@
+// The worker dialog: its window, the worker thread, and the one message that ends the run.
 #include "widgets/MVBackgroundTask.h"
 
 namespace corvex {

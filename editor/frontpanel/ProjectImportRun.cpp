@@ -1,3 +1,4 @@
+// A project import on its worker: reading and unpacking the file, the import job, and the words that end it.
 #include "editor/frontpanel/ProjectImportRun.h"
 
 #include "editor/ModalCalls.h"
@@ -18,7 +19,8 @@ ProjectImportRun::ProjectImportRun(ModalCalls& calls, const juce::File& file, st
     task_ = std::make_unique<MVBackgroundTask>(
         kTitle, "Importing \"" + file_.getFileName() + "\"...",
         [this](MVBackgroundTask::Progress& progress) {
-            work([&progress] { return progress.shouldStop(); }, [&progress](double share) { progress.setProgress(share); });
+            work([&progress] { return progress.shouldStop(); },
+                 [&progress](double share) { progress.setProgress(share); });
         },
         [this] { finish(); });
 }

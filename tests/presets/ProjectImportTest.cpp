@@ -29,7 +29,8 @@ protected:
             patches.push_back(patchRecord("J" + std::to_string(n), "Q" + std::to_string(n % 3), "FP"));
         return projectSections(patches, programs);
     }
-    Result run(ProjectImport& import, const ProjectImport::Stop& stop = {}, const ProjectImport::Progress& progress = {}) {
+    Result run(ProjectImport& import, const ProjectImport::Stop& stop = {},
+               const ProjectImport::Progress& progress = {}) {
         const Bytes sections = tour();
         juce::MemoryInputStream in(sections.data(), sections.size(), false);
         return import.run(in, stop, progress);

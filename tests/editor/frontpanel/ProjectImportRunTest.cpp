@@ -105,7 +105,8 @@ TEST_F(ProjectImportRunTest, CancelAtAnyMomentBeforeTheHandOverLeavesTheLibraryA
         When when;
         std::function<void(MVBackgroundTask&)> cancel;
     } cases[] = {
-        {"Cancel as soon as the dialog shows", When::atOnce, [](MVBackgroundTask& t) { t.getCancelButton().triggerClick(); }},
+        {"Cancel as soon as the dialog shows", When::atOnce,
+         [](MVBackgroundTask& t) { t.getCancelButton().triggerClick(); }},
         {"Cancel while checking", When::whileChecking, [](MVBackgroundTask& t) { t.getCancelButton().triggerClick(); }},
         {"the close button while checking", When::whileChecking,
          [](MVBackgroundTask& t) { t.getWindow()->closeButtonPressed(); }},
