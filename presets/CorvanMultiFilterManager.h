@@ -37,7 +37,8 @@ public:
     // section, or a payload one of the parts would refuse, changes nothing.
     bool readState(ByteReader& in) override;
     void writeState(std::vector<uint8_t>& out) override;
-    // The patches, then the user programs they use.
+    // The patches as their files hold them, then the user programs those files name. False when a file cannot be
+    // read or names a program the library lacks: such a project file could not be imported whole.
     bool saveState(const std::set<juce::String>& identifiers, juce::OutputStream& out) override;
     // Always empty; importProject tells whether the import worked.
     juce::Array<MorvanePreset*> loadState(juce::InputStream& in, const juce::String& projectName) override;
@@ -68,6 +69,15 @@ public:
     void deleteProject(const juce::String& projectName);
     // The patches' user programs, "Program2" and "Program1".
     std::set<juce::String> getUserProgramNames(const std::set<juce::String>& patchIdentifiers);
+    // The programs the patches' files name, as an export carries them: the user programs, each once. fault is
+    // the first patch whose file cannot be read, or whose file names a program the library does not hold
+    // (missingProgram); the list then stops there.
+    struct ProgramsOnDisk {
+        std::set<juce::String> userPrograms;
+        const MorvanePreset* fault = nullptr;
+        juce::String missingProgram;
+    };
+    ProgramsOnDisk getProgramsOnDisk(const std::set<juce::String>& patchIdentifiers);
     // Filed under a project name not yet in use. All of it or nothing: false, with the library as it was,
     // for a damaged file or a preset that cannot be written.
     bool importProject(juce::InputStream& in, const juce::String& projectName);

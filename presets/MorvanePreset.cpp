@@ -74,6 +74,11 @@ std::optional<MorvanePreset::CheckedFile> MorvanePreset::checkFile(juce::MemoryB
     return checked;
 }
 
+juce::MemoryBlock MorvanePreset::CheckedFile::withHeader(const juce::MemoryBlock& headerText) const {
+    const auto* tail = static_cast<const uint8_t*>(bytes.getData()) + tailOffset;
+    return presetfile::buildFile(headerText, tail, bytes.getSize() - tailOffset);
+}
+
 MorvanePreset::MorvanePreset(MorvanePresetManagerInterface* owner, const juce::String& typeName,
                              const juce::File& file)
     : owner_(owner), typeName_(typeName), extension_(file.isDirectory() ? juce::String() : file.getFileExtension()),

@@ -38,6 +38,9 @@ public:
         presetfile::Header header;
         size_t tailOffset = 0;         // where the flags word starts
         std::vector<uint8_t> payload;  // unpacked
+
+        // The same file under another header: the flags word and the payload byte for byte.
+        juce::MemoryBlock withHeader(const juce::MemoryBlock& headerText) const;
     };
     // The bytes of a preset file of typeName, taken apart as load takes a file; nothing, with a line on stderr
     // naming file, for bytes that load would refuse before their payload reaches a chunk reader.

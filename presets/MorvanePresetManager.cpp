@@ -219,6 +219,16 @@ bool MorvanePresetManager::isIdentifierInUse(const juce::String& identifier) {
                        [&](const auto& preset) { return preset->getIdentifier() == identifier; });
 }
 
+std::vector<juce::String> MorvanePresetManager::getIdentifiersInUse() const {
+    std::vector<juce::String> identifiers;
+    identifiers.reserve(presets_.size() + retired_.size());
+    for (const auto& entry : presets_)
+        identifiers.push_back(entry.first);
+    for (const auto& preset : retired_)
+        identifiers.push_back(preset->getIdentifier());
+    return identifiers;
+}
+
 void MorvanePresetManager::presetChanged(MorvanePreset* preset) {
     markIndexDirty();
     postPresetMessage(kChanged, preset);
@@ -285,13 +295,9 @@ MorvanePreset* MorvanePresetManager::importPreset(const juce::File& folder, cons
         done += n;
     }
 
-    // A taken identifier, or one that cannot name a file of its own (a path out of folder), is replaced by a
-    // fresh one from the generator, which keeps identifiers digits-only.
-    const auto taken = [&](const juce::String& id) {
-        return isIdentifierInUse(id) || folder.getChildFile(id + extension_).exists();
-    };
-    const juce::String id =
-        isPlainFileName(identifier) && !taken(identifier) ? identifier : PresetIdGenerator::next(taken);
+    const juce::String id = chooseImportedIdentifier(identifier, [&](const juce::String& candidate) {
+        return isIdentifierInUse(candidate) || folder.getChildFile(candidate + extension_).exists();
+    });
     const juce::File file = folder.getChildFile(id + extension_);
 
     // Taken apart whole, payload included, before anything is written: a file that would not load is refused.
@@ -310,14 +316,29 @@ MorvanePreset* MorvanePresetManager::importPreset(const juce::File& folder, cons
         makeUniqueName(checked->header.hasPresetId ? checked->header.name : juce::String("Untitled"));
     const juce::MemoryBlock header = presetfile::buildHeaderText(
         typeName_, id, name, attributes, [this](const juce::String& key) { return registry_.isStored(key); });
-    const auto* tail = static_cast<const uint8_t*>(checked->bytes.getData()) + checked->tailOffset;
     // A fresh file every time: whatever lay at that path before is never appended to.
-    if (!replaceFileSafely(file, presetfile::buildFile(header, tail, checked->bytes.getSize() - checked->tailOffset)))
+    if (!replaceFileSafely(file, checked->withHeader(header)))
         return nullptr;
     return addPreset(std::make_unique<MorvanePreset>(this, typeName_, file), true);
 }
 
+juce::String MorvanePresetManager::chooseImportedIdentifier(const juce::String& identifier,
+                                                         const PresetIdGenerator::IsTaken& taken) {
+    // A taken identifier, or one that cannot name a file of its own (a path out of its folder), is replaced by
+    // a fresh one from the generator, which keeps identifiers digits-only.
+    return isPlainFileName(identifier) && !taken(identifier) ? identifier : PresetIdGenerator::next(taken);
+}
+
 juce::String MorvanePresetManager::makeUniqueName(const juce::String& name) const {
+    // One set of the names stands for walking every preset again after each step.
+    std::set<juce::String, Utf8Less> names;
+    for (const auto& entry : presets_)
+        names.insert(entry.second->getName());
+    return makeUniqueName(name, names);
+}
+
+juce::String MorvanePresetManager::makeUniqueName(const juce::String& name,
+                                                  const std::set<juce::String, Utf8Less>& names) {
     juce::String base = name;
     juce::String candidate = name;
     int64_t n = 1;
@@ -329,10 +350,6 @@ juce::String MorvanePresetManager::makeUniqueName(const juce::String& name) cons
             base = candidate = name.substring(0, cut);
         }
     }
-    // One set of the names stands for walking every preset again after each step.
-    std::set<juce::String, Utf8Less> names;
-    for (const auto& entry : presets_)
-        names.insert(entry.second->getName());
     while (names.count(candidate) != 0)
         candidate = base + "_" + juce::String(static_cast<juce::int64>(++n));
     return candidate;

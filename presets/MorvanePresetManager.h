@@ -18,6 +18,7 @@
 #include "presets/MorvanePreferedPresetManager.h"
 #include "presets/MorvanePreset.h"
 #include "presets/MorvanePresetManagerInterface.h"
+#include "presets/PresetIdGenerator.h"
 #include "presets/Utf8Less.h"
 
 namespace corvex {
@@ -68,6 +69,8 @@ public:
     bool isAttributeStored(const juce::String& key) override { return registry_.isStored(key); }
     // Retired identifiers count too: patches may still name a deleted program.
     bool isIdentifierInUse(const juce::String& identifier) override;
+    // Every identifier isIdentifierInUse reports, at this moment.
+    std::vector<juce::String> getIdentifiersInUse() const;
 
     // Removes the preset and its file, then posts kDeleted. False, with nothing changed, for a preset this
     // manager does not hold or a file that cannot be removed. The object stays alive until the manager dies.
@@ -80,6 +83,11 @@ public:
     MorvanePreset* importPreset(const juce::File& folder, const juce::String& identifier, juce::InputStream& in,
                                 juce::int64 size);
     juce::String makeUniqueName(const juce::String& name) const;
+    // A name none of names is: "Bass", else "Bass_2", "Bass_3"... (a trailing number counts on from itself).
+    static juce::String makeUniqueName(const juce::String& name, const std::set<juce::String, Utf8Less>& names);
+    // The identifier a preset arriving from outside gets: its own when it is a plain file name that taken does
+    // not report, else a fresh one.
+    static juce::String chooseImportedIdentifier(const juce::String& identifier, const PresetIdGenerator::IsTaken& taken);
     juce::String makeUniqueIdentifier(const juce::String& identifier) const;
     juce::File getUserSubfolder(const juce::String& name) const;
     MorvanePreset* getFirstPreferredPreset();

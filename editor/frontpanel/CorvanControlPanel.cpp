@@ -3,6 +3,7 @@
 
 #include "CorvexArtwork.h"
 #include "editor/ModalCalls.h"
+#include "editor/frontpanel/ProjectImportRun.h"
 #include "editor/frontpanel/ProjectTransfer.h"
 #include "presets/CorvanMultiFilterManager.h"
 #include "presets/MorvanePreset.h"
@@ -168,8 +169,9 @@ void CorvanControlPanel::refreshPreferedLeds(int kind) {
 void CorvanControlPanel::buttonClicked(juce::Button* button) {
     if (patches_ == nullptr || gui_ == nullptr) return;
     if (button == importLed_ || button == exportLed_) {
+        // Its dialog is modal: no second import can start while one runs.
         if (button == importLed_)
-            projecttransfer::importProject(calls_, *patches_, *gui_);
+            importRun_ = projecttransfer::importProject(calls_, *patches_, *gui_);
         else
             projecttransfer::exportProject(calls_, *patches_, *gui_);
         button->setToggleState(false, juce::dontSendNotification);

@@ -20,6 +20,7 @@ namespace corvex {
 
 class CorvanMultiFilterManager;
 class ModalCalls;
+class ProjectImportRun;
 
 // Message thread only. The GUI interface, the patches and the modal calls must outlive the panel.
 class CorvanControlPanel : public MVPanel, private juce::Button::Listener, public MorvanePresetFilterManagerListener {
@@ -67,6 +68,8 @@ private:
     CorvanKeyboard keyboard_;
     std::unique_ptr<CorvanMoveSplitComponent> splitMarker_;
     std::unique_ptr<CorvanSmallLcd> smallLcd_;
+    // The last project import; one under way is cancelled when the panel goes.
+    std::unique_ptr<ProjectImportRun> importRun_;
 };
 
 } // namespace corvex

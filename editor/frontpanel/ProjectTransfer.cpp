@@ -1,8 +1,8 @@
 #include "editor/frontpanel/ProjectTransfer.h"
 
 #include "editor/frontpanel/CorvanExportPanel.h"
+#include "editor/frontpanel/ProjectImportRun.h"
 #include "editor/ModalCalls.h"
-#include "instrument/SafeFileRead.h"
 #include "presets/CorvanMultiFilterManager.h"
 #include "presets/ProjectFile.h"
 #include "presets/SafeFileWrite.h"
@@ -52,11 +52,11 @@ Outcome exportProject(ModalCalls& calls, CorvanMultiFilterManager& patches, MVGu
     const juce::File file = chosen->withFileExtension(projectfile::kExtension);
     rememberFolder(gui, file);
 
-    const std::optional<juce::MemoryBlock> packed = projectfile::pack(patches, project);
+    juce::String why;
+    const std::optional<juce::MemoryBlock> packed = projectfile::pack(patches, project, &why);
     if (!packed)
         return fail(calls, "Export Failed",
-                    "The project \"" + project +
-                        "\" cannot be exported: the file of one of its presets cannot be read. Nothing was written.");
+                    "The project \"" + project + "\" cannot be exported: " + why + ". Nothing was written.");
     if (!replaceFileSafely(file, *packed))
         return fail(calls, "Export Failed",
                     "The project cannot be written to \"" + file.getFullPathName() + "\". Nothing was written.");
@@ -64,32 +64,26 @@ Outcome exportProject(ModalCalls& calls, CorvanMultiFilterManager& patches, MVGu
     return Outcome::kDone;
 }
 
-Outcome importProject(ModalCalls& calls, CorvanMultiFilterManager& patches, MVGuiInterface& gui) {
+std::unique_ptr<ProjectImportRun> importProject(ModalCalls& calls, CorvanMultiFilterManager& patches,
+                                                MVGuiInterface& gui) {
     const std::optional<juce::File> chosen =
         calls.chooseFileToOpen("Please choose a file destination to import the project.", startFolder(gui), kPattern);
     if (!chosen)
-        return Outcome::kCancelled;
+        return std::make_unique<ProjectImportRun>(Outcome::kCancelled);
     const juce::File& file = *chosen;
     rememberFolder(gui, file);
 
     // The project and its folder in the User bank take the file's name.
     const juce::String project = file.getFileNameWithoutExtension();
-    if (!projectfile::isPlainProjectName(project))
-        return fail(calls, "Import Failed",
-                    "\"" + file.getFileName() +
-                        "\" cannot name a project: its name is empty, hidden, or holds a path separator or a "
-                        "control character. Rename the file and import it again.");
-    const FileRead read = readRegularFile(file, projectfile::kMaxFileBytes);
-    if (read.status != FileRead::kRead)
-        return fail(calls, "Import Failed",
-                    "\"" + file.getFullPathName() + "\" " + whyUnread(read.status) + ". Nothing was imported.");
-    if (!projectfile::import(patches, read.bytes.getData(), read.bytes.getSize(), project))
-        return fail(calls, "Import Failed",
-                    "\"" + file.getFileName() +
-                        "\" cannot be imported: it is not a project file, it is damaged, or its presets cannot be "
-                        "written. Nothing was imported.");
-    calls.showInfo("Import Done", "The Import of the selected file has been successful.");
-    return Outcome::kDone;
+    std::unique_ptr<ProjectImport> import =
+        projectfile::isPlainProjectName(project) ? ProjectImport::begin(patches, project) : nullptr;
+    if (import == nullptr)
+        return std::make_unique<ProjectImportRun>(
+            fail(calls, "Import Failed",
+                 "\"" + file.getFileName() +
+                     "\" cannot name a project: its name is empty, hidden, or holds a path separator or a "
+                     "control character. Rename the file and import it again."));
+    return std::make_unique<ProjectImportRun>(calls, file, std::move(import));
 }
 
 } // namespace projecttransfer

@@ -24,6 +24,7 @@ struct PlayingPart : MorvanePresetChunkInterface {
         return true;
     }
     bool check(const uint8_t* data, size_t size) override {
+        if (onCheck) onCheck();
         return accept && (refused.empty() || std::string(reinterpret_cast<const char*>(data), size) != refused);
     }
     void write(std::vector<uint8_t>& out) override { out.insert(out.end(), playing.begin(), playing.end()); }
@@ -36,6 +37,8 @@ struct PlayingPart : MorvanePresetChunkInterface {
     bool accept = true;
     // What the rest of the instrument does while a sound loads (an editor echoing what it now plays).
     std::function<void(const std::string& sound)> onRead;
+    // Whatever else happens while a payload is checked; an import checks on its worker thread.
+    std::function<void()> onCheck;
 };
 
 struct FilterRecorder : MorvanePresetFilterManagerListener {
@@ -92,6 +95,15 @@ protected:
         AttributeList attributes{{"Program1", upper}, {"Program2", lower}, {"Mode", mode}};
         attributes.insert(attributes.end(), more.begin(), more.end());
         writePreset(path, "CorvanMulti", id, name, attributes, "multi " + id);
+    }
+    // "Default" (the factory program and patch), the factory program "FP", and the project "Mine": the user
+    // patch "M" (named "Mine") playing the user program "PA" over "FP".
+    void writeSmallLibrary() const {
+        program("Factory/Default.cvp", "Default", "Default");
+        patch("Factory/Default.cvm", "Default", "Default", "Default", "Default", "Whole");
+        program("Factory/fp.cvp", "FP", "Fact Prog");
+        program("User/Mine/PA.cvp", "PA", "Mine A");
+        patch("User/Mine/m.cvm", "M", "Mine", "PA", "FP", "Split", {{"Project", "Mine"}});
     }
     // Builds the library over what the banks hold now, as the instrument does at start.
     void start() {

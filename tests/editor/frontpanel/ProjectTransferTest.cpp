@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "editor/frontpanel/CorvanExportPanel.h"
+#include "editor/frontpanel/ProjectImportRun.h"
 #include "editor/frontpanel/ProjectTransfer.h"
 #include "presets/PresetPayload.h"
 #include "presets/ProjectFile.h"
 #include "presets/ProjectSection.h"
 #include "tests/editor/LibraryTestSupport.h"
 #include "tests/editor/ScriptedModalCalls.h"
+#include "tests/editor/frontpanel/ProjectImportTestSupport.h"
+#include "tests/presets/ProjectSectionsTestSupport.h"
 #include "tests/support/FakeGui.h"
 #include "tests/support/Snapshots.h"
 
@@ -21,7 +24,9 @@ using testing::appendText;
 using testing::readBytes;
 using testing::writeBytes;
 using testing::zlibDeflate;
-using Bytes = std::vector<uint8_t>;
+using testing::appendSection;
+using testing::Bytes;
+using testing::presetBytes;
 
 // Chooses project in the export dialog (nothing when empty) and clicks button (none when null).
 std::function<void(MVModalDialogPanel&)> exportDialogStep(const juce::String& project, const char* button) {
@@ -38,28 +43,6 @@ std::vector<juce::String> identifiersOf(const std::vector<ProjectRecord>& record
     for (const ProjectRecord& record : records)
         ids.push_back(record.identifier);
     return ids;
-}
-
-// A preset file's bytes as another writer would put them together.
-Bytes presetBytes(const std::string& type, const std::string& id, const testing::AttributeList& attributes,
-                  const std::string& sound) {
-    std::string header = "<" + type + "><PresetId ids=\"" + id + "\" name=\"" + id + "\"/>";
-    for (const auto& [key, value] : attributes)
-        header += "<PresetAttributes " + key + "=\"" + value + "\"/>";
-    header += "</" + type + ">";
-    return testing::handMadeFile(header, 1, zlibDeflate(Bytes(sound.begin(), sound.end())));
-}
-
-void appendSection(Bytes& out, int id, const std::vector<std::pair<std::string, Bytes>>& records) {
-    appendText(out, "PFM_start");
-    appendInt32(out, id);
-    appendInt32(out, static_cast<int32_t>(records.size()));
-    for (const auto& [identifier, bytes] : records) {
-        appendText(out, identifier);
-        appendInt32(out, static_cast<int32_t>(bytes.size()));
-        out.insert(out.end(), bytes.begin(), bytes.end());
-    }
-    appendText(out, "PFM_end");
 }
 
 class ProjectTransferTest : public Library {
@@ -87,10 +70,7 @@ protected:
         calls.answerFileToSave(file);
         return projecttransfer::exportProject(calls, patches(), gui);
     }
-    Outcome importFrom(const juce::File& file) {
-        calls.answerFileToOpen(file);
-        return projecttransfer::importProject(calls, patches(), gui);
-    }
+    Outcome importFrom(std::optional<juce::File> file) { return testing::importFrom(calls, patches(), gui, file); }
     size_t presetCount() { return programManager().getPresets().size() + patchManager().getPresets().size(); }
     std::vector<juce::String> modifiedPresets() {
         std::vector<juce::String> modified;
@@ -187,8 +167,7 @@ TEST_F(ProjectTransferTest, CancelAtAnyStepWritesNothingChangesNothingAndShowsNo
         EXPECT_EQ(projecttransfer::exportProject(calls, patches(), gui), Outcome::kCancelled) << c.what;
         EXPECT_TRUE(calls.allAnswered()) << c.what;
     }
-    calls.answerFileToOpen(std::nullopt);
-    EXPECT_EQ(projecttransfer::importProject(calls, patches(), gui), Outcome::kCancelled);
+    EXPECT_EQ(importFrom(std::nullopt), Outcome::kCancelled);
 
     EXPECT_TRUE(calls.alerts.empty());
     EXPECT_TRUE(gui.settings.empty()) << "no folder is remembered before one is chosen";
@@ -228,16 +207,14 @@ TEST_F(ProjectTransferTest, TheLastFolderUsedStartsTheNextChooser) {
     const juce::File folder = elsewhere.root().getChildFile("projects");
     folder.createDirectory();
     ASSERT_EQ(exportTo("Live", folder.getChildFile("live")), Outcome::kDone);
-    calls.answerFileToOpen(std::nullopt);
-    projecttransfer::importProject(calls, patches(), gui);
+    importFrom(std::nullopt);
     ASSERT_EQ(calls.chooserStarts.size(), 2u);
     EXPECT_EQ(calls.chooserStarts[0], juce::File()) << "no folder remembered yet";
     EXPECT_EQ(calls.chooserStarts[1], folder);
 
     // A preferences file edited by hand may hold anything.
     gui.settings[projecttransfer::kFolderSetting] = "relative/path";
-    calls.answerFileToOpen(std::nullopt);
-    projecttransfer::importProject(calls, patches(), gui);
+    importFrom(std::nullopt);
     EXPECT_EQ(calls.chooserStarts.back(), juce::File());
 }
 
@@ -361,8 +338,7 @@ TEST(ProjectRoundTrip, AProjectMovesToAnotherLibraryUnderAFreeNameWithItsPatches
     calls.answerFileToSave(carried.root().getChildFile("Live"));
     ASSERT_EQ(projecttransfer::exportProject(calls, from.patches(), gui), Outcome::kDone);
     const auto untouched = filesUnder(to.settings());
-    calls.answerFileToOpen(carried.root().getChildFile("Live.cve"));
-    ASSERT_EQ(projecttransfer::importProject(calls, to.patches(), gui), Outcome::kDone);
+    ASSERT_EQ(testing::importFrom(calls, to.patches(), gui, carried.root().getChildFile("Live.cve")), Outcome::kDone);
     ASSERT_EQ(calls.alerts.size(), 2u);
     EXPECT_EQ(calls.alerts[1].title, "Import Done");
 
