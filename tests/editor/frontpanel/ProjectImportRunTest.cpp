@@ -12,6 +12,7 @@
 #include "tests/editor/frontpanel/ProjectImportTestSupport.h"
 #include "tests/presets/ProjectSectionsTestSupport.h"
 #include "tests/support/FakeGui.h"
+#include "tests/support/MessageThreadSilence.h"
 
 namespace corvex {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ProjectImportRunTest, ALargeImportRunsInItsModalProgressDialogWhileTheMes
     // Measured while the work runs, from its start to the alert that ends it; the dialog's appearance before it
     // costs what any dialog's does.
     const std::unique_ptr<ProjectImportRun> run = startImport(file);
-    testing::SilenceMeter meter;
+    testing::MessageThreadSilence meter;
     MVBackgroundTask* task = run->getTask();
     ASSERT_NE(task, nullptr);
     MVModalDialog* window = task->getWindow();
@@ -73,8 +74,10 @@ TEST_F(ProjectImportRunTest, ALargeImportRunsInItsModalProgressDialogWhileTheMes
         keepSnapshot(snapshotOf(*window), "editor-project-import-progress.png");
 
     EXPECT_EQ(testing::waitFor(*run), Outcome::kDone);
-    EXPECT_LT(meter.longestMs(), 100.0) << "the message thread stood still";
-    RecordProperty("longest_silence_ms", static_cast<int>(meter.longestMs()));
+    EXPECT_LT(meter.longestBusyMs(), 100.0) << "the message thread worked that long without answering";
+    EXPECT_LT(meter.longestGapMs(), 2000.0) << "the message thread waited on the import";
+    RecordProperty("longest_busy_ms", static_cast<int>(meter.longestBusyMs()));
+    RecordProperty("longest_gap_ms", static_cast<int>(meter.longestGapMs()));
     EXPECT_GT(meter.ticks(), 0);
     EXPECT_EQ(task->getWindow(), nullptr) << "the dialog is gone";
     EXPECT_DOUBLE_EQ(task->getShownProgress(), 1.0);

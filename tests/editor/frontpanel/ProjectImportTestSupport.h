@@ -72,25 +72,4 @@ private:
     bool open_ = false;
 };
 
-// The longest time between two ticks of a message-thread timer: how long the window stood unanswering.
-class SilenceMeter : private juce::Timer {
-public:
-    static constexpr int kTickMs = 5;
-    SilenceMeter() : last_(juce::Time::getMillisecondCounterHiRes()) { startTimer(kTickMs); }
-    ~SilenceMeter() override { stopTimer(); }
-    double longestMs() const { return longest_; }
-    int ticks() const { return ticks_; }
-
-private:
-    void timerCallback() override {
-        const double now = juce::Time::getMillisecondCounterHiRes();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-        ++ticks_;
-    }
-    double last_;
-    double longest_ = 0.0;
-    int ticks_ = 0;
-};
-
 } // namespace corvex::testing
