@@ -7,9 +7,13 @@
 #include "app/StandaloneAudioPreferences.h"
 #include "app/StandalonePrefs.h"
 #include "app/WindowSizeHints.h"
+#include "editor/frontpanel/ProjectTransfer.h"
 #include "instrument/MorvaneFindFolder.h"
+#include "instrument/SafeFileWrite.h"
+#include "presetmap/CorvanSoundmapAdapter.h"
 #include "presetmap/view/CorvanOpenMapActionHandler.h"
 #include "presets/CorvanPresetServices.h"
+#include "presets/ProjectFile.h"
 
 namespace corvex {
 
@@ -23,6 +27,7 @@ StandaloneMainWindow::StandaloneMainWindow(const juce::String& title, const Morv
     : juce::DocumentWindow(title, juce::Colours::black,
                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, true),
       folder_(folder), title_(title) {
+    removeUnfinishedSettingsWrites();
     filter_ = CorvanAudioFilter::createPluginFilter(folder_, std::make_unique<CorvanPresetServices>(folder_));
     if (filter_ == nullptr) {
         // Never expected; a window without an instrument would have nothing to stream.
@@ -44,6 +49,7 @@ StandaloneMainWindow::StandaloneMainWindow(const juce::String& title, const Morv
             filter_->setActiveEditor(editor_);
         }
     }
+    removeUnfinishedExports();
     setMenuBar(this);
     // The window takes the editor's size: the front panel alone, or with the LCD open as the state left it.
     if (editor != nullptr) setContentOwned(editor.release(), true);
@@ -61,8 +67,10 @@ StandaloneMainWindow::StandaloneMainWindow(const juce::String& title, const Morv
     keepOnScreen();
     setTitleBarButtonsRequired(juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton, false);
     setVisible(true);
-    // A "midi.prefs" set aside at start: the player learns why the MIDI settings start afresh.
-    if (filter_->settingsNotice().isNotEmpty()) tellSettingsProblem(filter_->settingsNotice() + ".");
+    // A "midi.prefs" or "plugin.prefs" set aside at start: the player learns why those settings start afresh.
+    juce::StringArray notices{filter_->settingsNotice()};
+    if (editor_ != nullptr) notices.add(editor_->takePreferencesNotice());
+    tellSettingsProblems(notices);
 }
 
 StandaloneMainWindow::~StandaloneMainWindow() {
@@ -100,6 +108,22 @@ void StandaloneMainWindow::openDevice() {
     showDeviceState();
 }
 
+// A write cut short by a kill or a crash leaves its hidden temporary beside the file it was to replace; the
+// banks' own are removed when the library scans them.
+void StandaloneMainWindow::removeUnfinishedSettingsWrites() {
+    const juce::String settingsFiles = juce::String("*.prefs;") + CorvanSoundmapAdapter::kCacheFileName + ";" +
+                                       CorvanSoundmapAdapter::kBackgroundFileName;
+    removeLeftoverTemporaries(folder_.getSettingsFolder(), settingsFiles, false);
+}
+
+// Project files go wherever the player chose; the editor remembers the folder of the last one.
+void StandaloneMainWindow::removeUnfinishedExports() {
+    if (editor_ == nullptr) return;
+    const juce::String folder = editor_->getStringSetting(projecttransfer::kFolderSetting, {});
+    if (juce::File::isAbsolutePath(folder))
+        removeLeftoverTemporaries(juce::File(folder), juce::String("*") + projectfile::kExtension, false);
+}
+
 // The user's bytes move aside under a name of their own and the device opened now is saved in their place, so
 // a damaged file is neither lost nor met again at every start.
 void StandaloneMainWindow::setAsideStandalonePrefs() {
@@ -110,14 +134,29 @@ void StandaloneMainWindow::setAsideStandalonePrefs() {
         return;
     }
     const std::unique_ptr<juce::XmlElement> state = deviceManager_.createStateXml();
-    writeStandalonePrefs(prefs, state.get());
-    tellSettingsProblem("\"standalone.prefs\" could not be read: it is kept as \"" + aside.getFileName() +
-                        "\" and the audio settings are saved afresh.");
+    const juce::String kept = "\"standalone.prefs\" could not be read: it is kept as \"" + aside.getFileName() + "\"";
+    if (writeStandalonePrefs(prefs, state.get()))
+        tellSettingsProblem(kept + " and the audio settings are saved afresh.");
+    else
+        tellSettingsProblem(kept + ". " + failedSettingsWrite(prefs, "audio settings") + ".");
 }
 
 void StandaloneMainWindow::tellSettingsProblem(const juce::String& text) {
     std::cerr << text << "\n";
-    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, "Settings", text, "OK", this);
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
+                                           MorvaneAudioFilterEditor::kSettingsTitle, text, "OK", this);
+}
+
+void StandaloneMainWindow::tellSettingsProblems(const juce::StringArray& notices) {
+    const juce::String text = sentences(notices);
+    if (text.isNotEmpty()) tellSettingsProblem(text);
+}
+
+// One paragraph per notice, each a sentence; empty when there is none.
+juce::String StandaloneMainWindow::sentences(juce::StringArray notices) {
+    notices.removeEmptyStrings();
+    for (juce::String& notice : notices) notice << '.';
+    return notices.joinIntoString("\n\n");
 }
 
 juce::String StandaloneMainWindow::titleWithoutDevice(const juce::String& title) {
@@ -141,18 +180,26 @@ void StandaloneMainWindow::menuItemSelected(int itemId, int) {
     if (itemId == kPreferencesItem)
         showAudioPreferences();
     else if (itemId == kQuitItem) {
-        saveMidiSettingsBeforeQuitting();
+        saveSettingsBeforeQuitting();
         if (juce::JUCEApplicationBase* app = juce::JUCEApplicationBase::getInstance()) app->systemRequestedQuit();
     }
 }
 
-// The instrument writes "midi.prefs" again as it goes; this write is the one the player can still be told of,
-// while the window is there to say it.
-void StandaloneMainWindow::saveMidiSettingsBeforeQuitting() {
-    if (filter_->saveMidiSettings()) return;
-    const juce::String text = filter_->settingsNotice() + ".";
+// The instrument and the editor write their settings again as they go; these writes are the ones the player can
+// still be told of, while the window is there to say it: in one alert that waits for its answer, since the
+// program ends right after it.
+void StandaloneMainWindow::saveSettingsBeforeQuitting() {
+    juce::StringArray notices;
+    if (!filter_->saveMidiSettings()) notices.add(filter_->settingsNotice());
+    if (editor_ != nullptr) {
+        editor_->savePreferences();
+        notices.add(editor_->takePreferencesNotice());
+    }
+    const juce::String text = sentences(notices);
+    if (text.isEmpty()) return;
     std::cerr << text << "\n";
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Settings", text, "OK", this);
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, MorvaneAudioFilterEditor::kSettingsTitle,
+                                      text, "OK", this);
 }
 
 void StandaloneMainWindow::closeButtonPressed() { menuItemSelected(kQuitItem, 0); }
@@ -203,7 +250,7 @@ void StandaloneMainWindow::showAudioPreferences() {
     dialog->setVisible(true);
     dialog->runModalLoop();
     if (dialog->saveFailed())
-        tellSettingsProblem("The audio settings could not be saved: \"standalone.prefs\" keeps the ones saved before.");
+        tellSettingsProblem(failedSettingsWrite(folder_.getStandalonePrefsFile(), "audio settings") + ".");
     // A device chosen in the dialog clears the message shown while none could be opened.
     if (deviceManager_.getCurrentAudioDevice() != nullptr && deviceError_.isNotEmpty()) {
         deviceError_.clear();

@@ -49,12 +49,16 @@ public:
     static juce::Rectangle<int> placeOnScreen(juce::Rectangle<int> window, juce::Rectangle<int> screen);
 
 private:
+    void removeUnfinishedSettingsWrites();
+    void removeUnfinishedExports();
     void openDevice();
     void showDeviceState();
     // A settings file that could not be read or written, said in an alert over the window and on stderr.
     void tellSettingsProblem(const juce::String& text);
+    void tellSettingsProblems(const juce::StringArray& notices);
+    static juce::String sentences(juce::StringArray notices);
     void setAsideStandalonePrefs();
-    void saveMidiSettingsBeforeQuitting();
+    void saveSettingsBeforeQuitting();
     void keepOnScreen();
     void fixSizeHints();
 

@@ -10,6 +10,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "instrument/CorvanAudioFilter.h"
 #include "instrument/MidiPrefsFile.h"
+#include "instrument/PluginPrefsFile.h"
 #include "instrument/params/ParameterIndex.h"
 #include "presets/CorvanMultiFilterManager.h"
 #include "presets/FactoryBank.h"
@@ -190,6 +191,21 @@ void writeStandalonePrefs(SeedWriter& seeds) {
     }
 }
 
+// The editor's preferences as a player leaves them (a changed pop-up delay, a remembered folder whose name is not
+// ASCII), and none at all.
+void writePluginPrefs(SeedWriter& seeds) {
+    juce::StringPairArray played(false);
+    played.set("MrvPopupDelayTime", "1500");
+    played.set("MrvShowPopupOnOver", "no");
+    played.set("ImportExportFolder", juce::String::fromUTF8("/home/m\xc3\xbcller/Projekte"));
+    const std::pair<const char*, juce::StringPairArray> files[] = {{"played.prefs", played},
+                                                                   {"none.prefs", juce::StringPairArray(false)}};
+    for (const auto& [name, values] : files) {
+        const juce::MemoryBlock bytes = pluginPrefsToBytes(values);
+        seeds.write("plugin_prefs", name, bytes.getData(), bytes.getSize());
+    }
+}
+
 void writePreferredPresets(SeedWriter& seeds) {
     const MorvaneFindFolder folder(freshFolder("seeds-preferred"), "Corvex2");
     MorvanePreferedPresetManager preferred(1, folder);
@@ -335,6 +351,7 @@ int main(int argc, char** argv) {
     corvex::fuzz::writeMidiPrefs(seeds);
     corvex::fuzz::writeMidiFiles(seeds);
     corvex::fuzz::writeStandalonePrefs(seeds);
+    corvex::fuzz::writePluginPrefs(seeds);
     corvex::fuzz::writePreferredPresets(seeds);
     corvex::fuzz::writeLibrarySeeds(seeds);
     corvex::fuzz::writePresetMapCaches(seeds);

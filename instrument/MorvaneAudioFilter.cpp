@@ -63,7 +63,7 @@ bool MorvaneAudioFilter::saveMidiSettings() {
         return true;
     }
     if (midiManager_.saveToFile(folder_.getMidiPrefsFile())) return true;
-    settingsNotice_ = "The MIDI settings could not be saved: \"midi.prefs\" keeps the ones saved before";
+    settingsNotice_ = failedSettingsWrite(folder_.getMidiPrefsFile(), "MIDI settings");
     std::fprintf(stderr, "MIDI settings : %s\n", settingsNotice_.toRawUTF8());
     return false;
 }

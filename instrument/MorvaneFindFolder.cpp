@@ -32,10 +32,20 @@ bool writeSettingsFile(const juce::File& file, const juce::String& text) {
     // Through a flushed temporary file and a rename: a full disk leaves the old settings as they were.
     const char* bytes = text.toRawUTF8();
     if (!replaceFileSafely(file, bytes, std::strlen(bytes))) {
-        std::cerr << "Cannot write settings file " << file.getFullPathName() << "; the old one is kept\n";
+        // The file may have been set aside before this write: only what is there now is said to be kept.
+        std::cerr << "Cannot write settings file " << file.getFullPathName() << " ("
+                  << describeWriteFailure(lastWriteFailure()) << "); "
+                  << (file.existsAsFile() ? "the one there is kept as it was" : "there is none there now") << "\n";
         return false;
     }
     return true;
+}
+
+juce::String failedSettingsWrite(const juce::File& file, const juce::String& settings) {
+    const juce::String name = "\"" + file.getFileName() + "\"";
+    return "The " + settings + " could not be saved (" + describeWriteFailure(lastWriteFailure()) + "): " +
+           (file.existsAsFile() ? name + " keeps the ones saved before"
+                                : "there is no " + name + " now, so they start from the defaults next time");
 }
 
 juce::File setAsideUnreadable(const juce::File& file) {

@@ -33,6 +33,11 @@ private:
 // on stderr and the old file unchanged, when it cannot be written.
 bool writeSettingsFile(const juce::File& file, const juce::String& text);
 
+// What a failed write of a settings file left, in words for the window (no full stop), from what the disk
+// holds now: "The MIDI settings could not be saved (the disk is full): "midi.prefs" keeps the ones saved before".
+// Called right after the failed write, whose reason it names.
+juce::String failedSettingsWrite(const juce::File& file, const juce::String& settings);
+
 // Renames a settings file that could not be read to "<name>.unreadable" (or a numbered sibling of that), so
 // that the user's bytes stay and the settings can be written afresh; the new file, or none when it failed.
 juce::File setAsideUnreadable(const juce::File& file);

@@ -24,4 +24,21 @@ inline bool replaceFileSafely(const juce::File& target, const juce::MemoryBlock&
     return replaceFileSafely(target, bytes.getData(), bytes.getSize());
 }
 
+// Whether the file is a temporary that replaceFileSafely made for a target matching the pattern ("*.cve", or
+// several joined by ';') and that a crash or a kill left before this process started: nothing will ever finish
+// it. One of this run may still be on its way to its rename, so it is never taken.
+bool isLeftoverTemporary(const juce::File& file, const juce::String& targetPattern = "*");
+// Removes the folder's leftover temporaries (and those of its subfolders when recursive); how many went.
+int removeLeftoverTemporaries(const juce::File& folder, const juce::String& targetPattern, bool recursive);
+
+// Where a test cannot make a folder refuse writes (root writes anywhere), every replaceFileSafely on any
+// thread fails as a write into a folder it may not write to would, while one of these lives.
+class ScopedWriteRefusal {
+public:
+    ScopedWriteRefusal();
+    ~ScopedWriteRefusal();
+    ScopedWriteRefusal(const ScopedWriteRefusal&) = delete;
+    ScopedWriteRefusal& operator=(const ScopedWriteRefusal&) = delete;
+};
+
 } // namespace corvex

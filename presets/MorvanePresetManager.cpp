@@ -65,21 +65,6 @@ void MorvanePresetManager::initialise(const juce::String& typeName, const juce::
     registry_.addAttributeValue(MorvanePreset::kBankKey, "User");
 }
 
-namespace {
-
-// Taken when the library is loaded, before any save of this run can have begun.
-const juce::Time kProgramStart = juce::Time::getCurrentTime();
-
-// A save writes ".U_<name>.tmp" beside its preset and renames it; one still there from before this run was
-// cut short by a crash or a kill, and nothing will ever finish it.
-bool isLeftoverTemporary(const juce::File& file) {
-    const juce::String name = file.getFileName();
-    return name.startsWith(".U_") && name.endsWith(".tmp") && isRegularFile(file) &&
-           file.getLastModificationTime() < kProgramStart;
-}
-
-} // namespace
-
 void MorvanePresetManager::scanBanks() {
     // Directory order differs between file systems; sorted paths give every machine the same library, and
     // the same winner when two files carry one identifier.
@@ -88,7 +73,9 @@ void MorvanePresetManager::scanBanks() {
     std::sort(files.begin(), files.end(),
               [](const juce::File& a, const juce::File& b) { return a.getFullPathName() < b.getFullPathName(); });
     for (const juce::File& file : files) {
-        if (isLeftoverTemporary(file)) {
+        // A save writes ".U_<name>.tmp" beside its preset and renames it; one still there from before this run was
+        // cut short by a crash or a kill. Hidden files of other names are not ours to remove.
+        if (isLeftoverTemporary(file, "*.cvp;*.cvm;.factory-installed")) {
             if (!file.deleteFile())
                 std::cerr << "Cannot remove the unfinished save " << file.getFullPathName() << "\n";
             continue;

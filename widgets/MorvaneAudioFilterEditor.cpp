@@ -2,35 +2,23 @@
 #include "widgets/MorvaneAudioFilterEditor.h"
 
 #include <cmath>
-#include <cstdio>
+#include <iostream>
+#include <utility>
 
 #include "instrument/MorvaneAudioFilter.h"
+#include "instrument/PluginPrefsFile.h"
 
 namespace corvex {
 
-namespace {
-
-// What JUCE's binary properties files begin with (plain, then compressed).
-bool startsLikeBinaryProperties(const juce::File& file) {
-    juce::FileInputStream in(file);
-    if (!in.openedOk()) return false;
-    char magic[4] = {};
-    if (in.read(magic, 4) != 4) return false;
-    const juce::String text(magic, 4);
-    return text == "PROP" || text == "CPRP";
-}
-
-} // namespace
-
 MorvaneAudioFilterEditor::MorvaneAudioFilterEditor(MorvaneAudioFilter* instrument, const MorvaneFindFolder& folder)
-    : AudioFilterEditor(instrument) {
+    : AudioFilterEditor(instrument), prefsFile_(folder.getPluginPrefsFile()) {
     parameterBubble_ = std::make_unique<MVBubbleParamComponent>(this);
     addChildComponent(*parameterBubble_);
     midiBubble_ = std::make_unique<MVBubbleMidiSettings>(this);
     addChildComponent(*midiBubble_);
     textBubble_ = std::make_unique<MVBubbleStringComponent>();
     addChildComponent(*textBubble_);
-    prefs_ = openPreferences(folder.getPluginPrefsFile());
+    loadPreferences();
     messenger_.setRereader([this](int index) { return getParameter(index); });
 }
 
@@ -38,27 +26,55 @@ MorvaneAudioFilterEditor::MorvaneAudioFilterEditor(MorvaneAudioFilter* instrumen
 // must not keep calling an editor that is gone.
 MorvaneAudioFilterEditor::~MorvaneAudioFilterEditor() {
     if (instrument_ != nullptr && instrument_->getActiveEditor() == this) instrument_->setActiveEditor(nullptr);
-    prefs_.reset();
+    prefsTimer_.stopTimer();
+    // Too late to say anything in the window: the window's quit has written them and said so already.
+    if (!savePreferences())
+        std::cerr << "Editor preferences : " << prefsFile_.getFullPathName() << " could not be written\n";
 }
 
-// A file that is not in the binary format would go to JUCE's XML reader, which must never see files from disk;
-// it is kept as it is, and the settings hold their defaults for this run.
-std::unique_ptr<juce::PropertiesFile> MorvaneAudioFilterEditor::openPreferences(const juce::File& file) {
-    if (file.exists() && !startsLikeBinaryProperties(file)) {
-        std::fprintf(stderr, "Editor preferences : %s is not a preferences file, so it is left as it is\n",
-                     file.getFullPathName().toRawUTF8());
-        return nullptr;
+// An unreadable file moves aside under a name of its own, so that the user's bytes stay and the settings of
+// this run are written afresh: a damaged or emptied file never freezes them for good.
+void MorvaneAudioFilterEditor::loadPreferences() {
+    PluginPrefsRead read = loadPluginPrefs(prefsFile_);
+    if (read.status == PluginPrefsRead::kRead) prefs_ = std::move(read.values);
+    if (read.status != PluginPrefsRead::kUnreadable) return;
+    const juce::File aside = setAsideUnreadable(prefsFile_);
+    prefsKept_ = aside == juce::File();
+    prefsNotice_ = "\"plugin.prefs\" " + read.why +
+                   (prefsKept_ ? juce::String(" and is left as it is: the editor settings will not be saved")
+                               : ": it is kept as \"" + aside.getFileName() + "\" and the editor settings are saved afresh");
+    std::cerr << "Editor preferences : " << prefsNotice_ << "\n";
+}
+
+bool MorvaneAudioFilterEditor::savePreferences() {
+    if (!prefsChanged_ || prefsKept_) return true;
+    if (savePluginPrefs(prefsFile_, prefs_)) {
+        prefsChanged_ = false;
+        writeFailureTold_ = false;
+        return true;
     }
-    juce::PropertiesFile::Options options;
-    options.millisecondsBeforeSaving = kPrefsSaveDelayMs;
-    options.storageFormat = juce::PropertiesFile::storeAsBinary;
-    auto prefs = std::make_unique<juce::PropertiesFile>(file, options);
-    if (!prefs->isValidFile()) {
-        std::fprintf(stderr, "Editor preferences : %s could not be read, so it is left as it is\n",
-                     file.getFullPathName().toRawUTF8());
-        return nullptr;
-    }
-    return prefs;
+    if (!writeFailureTold_) prefsNotice_ = failedSettingsWrite(prefsFile_, "editor settings");
+    writeFailureTold_ = true;
+    return false;
+}
+
+juce::String MorvaneAudioFilterEditor::takePreferencesNotice() { return std::exchange(prefsNotice_, {}); }
+
+void MorvaneAudioFilterEditor::PrefsSaveTimer::timerCallback() {
+    stopTimer();
+    editor_.savePreferences();
+    const juce::String notice = editor_.takePreferencesNotice();
+    if (notice.isEmpty()) return;
+    std::cerr << "Editor preferences : " << notice << "\n";
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, kSettingsTitle, notice + ".", "OK",
+                                           &editor_);
+}
+
+void MorvaneAudioFilterEditor::changeSetting(const juce::String& key, const juce::String& value) {
+    if (prefs_.containsKey(key) && prefs_[key] == value) return;
+    prefs_.set(key, value);
+    prefsChanged_ = true;
+    prefsTimer_.startTimer(kPrefsSaveDelayMs);
 }
 
 void MorvaneAudioFilterEditor::addParameterListener(int index, MVParameterListener* listener) {
@@ -174,19 +190,17 @@ void MorvaneAudioFilterEditor::showMidiSettings(int index, juce::Component* at) 
 void MorvaneAudioFilterEditor::hideMidiSettings() { midiBubble_->setVisible(false); }
 
 juce::String MorvaneAudioFilterEditor::getStringSetting(const juce::String& key, const juce::String& defaultValue) {
-    return prefs_ != nullptr ? prefs_->getValue(key, defaultValue) : defaultValue;
+    return prefs_.containsKey(key) ? prefs_[key] : defaultValue;
 }
 
 int MorvaneAudioFilterEditor::getIntSetting(const juce::String& key, int defaultValue) {
-    return prefs_ != nullptr ? prefs_->getIntValue(key, defaultValue) : defaultValue;
+    return prefs_.containsKey(key) ? prefs_[key].getIntValue() : defaultValue;
 }
 
-void MorvaneAudioFilterEditor::setIntSetting(const juce::String& key, int value) {
-    if (prefs_ != nullptr) prefs_->setValue(key, juce::String(value));
-}
+void MorvaneAudioFilterEditor::setIntSetting(const juce::String& key, int value) { changeSetting(key, juce::String(value)); }
 
 void MorvaneAudioFilterEditor::setStringSetting(const juce::String& key, const juce::String& value) {
-    if (prefs_ != nullptr) prefs_->setValue(key, value);
+    changeSetting(key, value);
 }
 
 void MorvaneAudioFilterEditor::kernelParameterChanged(int /*section*/, int moduleSlot, int parameter, int unitKind,

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "instrument/EditorHooks.h"
@@ -22,6 +21,8 @@ namespace corvex {
 class MorvaneAudioFilterEditor : public AudioFilterEditor, public MVGuiInterface, public EditorHooks {
 public:
     static constexpr int kPrefsSaveDelayMs = 5000;
+    // The title of the alert that says a settings file could not be read or written.
+    static constexpr const char* kSettingsTitle = "Settings";
 
     // The preferences live in the folder's "plugin.prefs"; tests pass a folder of their own.
     explicit MorvaneAudioFilterEditor(MorvaneAudioFilter* instrument,
@@ -65,11 +66,31 @@ public:
     MVBubbleParamComponent& getParameterBubble() { return *parameterBubble_; }
     MVBubbleMidiSettings& getMidiSettingsBubble() { return *midiBubble_; }
     MVBubbleStringComponent& getTextBubble() { return *textBubble_; }
-    // False when "plugin.prefs" could not be read: the settings then hold their defaults and the file is kept.
-    bool hasPreferences() const { return prefs_ != nullptr; }
+    // False when "plugin.prefs" could not be read nor set aside: the settings then hold their defaults for this
+    // run and the file is left as it is.
+    bool hasPreferences() const { return !prefsKept_; }
+    // Writes "plugin.prefs" now when a setting changed since it was last written (the editor does so itself a
+    // few seconds after a change, and when it goes). False when the write failed: the old file then stays, and
+    // the next change or save tries again.
+    bool savePreferences();
+    // What went wrong with "plugin.prefs" and has not been said yet (set aside at start, a failed write), in
+    // words for the window; empty when there is nothing new. A failure is said once until a write works again.
+    juce::String takePreferencesNotice();
+    // A change waits for its delayed write.
+    bool preferencesSavePending() const { return prefsTimer_.isTimerRunning(); }
 
 private:
-    static std::unique_ptr<juce::PropertiesFile> openPreferences(const juce::File& file);
+    class PrefsSaveTimer : public juce::Timer {
+    public:
+        explicit PrefsSaveTimer(MorvaneAudioFilterEditor& editor) : editor_(editor) {}
+        void timerCallback() override;
+
+    private:
+        MorvaneAudioFilterEditor& editor_;
+    };
+
+    void loadPreferences();
+    void changeSetting(const juce::String& key, const juce::String& value);
 
     // Declared in the order they are built: the bubbles leave the messenger and the MIDI manager before the
     // messenger goes.
@@ -77,7 +98,13 @@ private:
     std::unique_ptr<MVBubbleParamComponent> parameterBubble_;
     std::unique_ptr<MVBubbleMidiSettings> midiBubble_;
     std::unique_ptr<MVBubbleStringComponent> textBubble_;
-    std::unique_ptr<juce::PropertiesFile> prefs_;
+    const juce::File prefsFile_;
+    juce::StringPairArray prefs_{false};
+    bool prefsChanged_ = false;
+    bool prefsKept_ = false;       // could not be read nor set aside: left alone
+    bool writeFailureTold_ = false; // since the last write that worked
+    juce::String prefsNotice_;
+    PrefsSaveTimer prefsTimer_{*this};
 };
 
 } // namespace corvex

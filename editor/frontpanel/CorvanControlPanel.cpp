@@ -30,6 +30,7 @@
 #include "widgets/CvnWhiteLedButton.h"
 #include "widgets/CvnYellowLedButton.h"
 #include "widgets/MVFilmStrip.h"
+#include "widgets/MorvaneAudioFilterEditor.h"
 
 namespace corvex {
 
@@ -183,9 +184,12 @@ void CorvanControlPanel::buttonClicked(juce::Button* button) {
         // slot's patch. Shift as last heard elsewhere says nothing about this click.
         const auto* led = dynamic_cast<MVParameterButton*>(button);
         if (led != nullptr && led->getClickModifiers().isShiftDown()) {
-            if (const MorvanePreset* patch = patches_->getCurrentPreset())
-                if (MorvanePresetManager* manager = patches_->getPresetManager())
-                    manager->getPreferred().save(k, patch->getIdentifier());
+            const MorvanePreset* patch = patches_->getCurrentPreset();
+            MorvanePresetManager* manager = patches_->getPresetManager();
+            // The slot plays the patch for this run either way; only the file keeps it for the next.
+            if (patch != nullptr && manager != nullptr && !manager->getPreferred().save(k, patch->getIdentifier()))
+                calls_.showWarning(MorvaneAudioFilterEditor::kSettingsTitle,
+                                   failedSettingsWrite(manager->getPreferred().getFile(), "preferred patches") + ".");
         } else {
             patches_->selectPreferedPreset(k);
         }

@@ -210,3 +210,49 @@ await 10 "the delete dialog to take the keyboard focus" focused_is "$delete"
 answer_ok '^Delete Patch or Project' 128 198
 await 20 "the patch \"Journey Pad\" to leave the disk" bash -c "! grep -rlaq --include='*.cvm' 'Journey Pad' '$settings/User'"
 echo "deleted"
+
+# 4. A full disk. The player closes the window; "plugin.prefs" is then empty, as a full disk once left it, and the
+#    disk has no room at all: the next start sets the empty file aside and says so, and the close that cannot write
+#    "midi.prefs" says so too and keeps the file byte for byte. Both are said in a "Settings" alert on the desktop.
+# A process that has ended stays a zombie until this script waits for it.
+ended() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat"; }
+# With the window's own close button, as the player closes it: the window does not offer the window manager's
+# close (no WM_DELETE_WINDOW among its protocols), so Alt-F4 would cut the program off unsaved.
+close_main() {
+    main_geometry
+    xdotool mousemove $((X + WIDTH - 18)) $((Y + 14)) click 1
+}
+answer_alert() {
+    await 30 "the \"Settings\" alert $1" window_named '^Settings$'
+    local alert
+    alert=$(window_named '^Settings$')
+    await 10 "the alert to take the keyboard focus" focused_is "$alert"
+    xdotool key Return
+    await 10 "the alert to close" dialog_gone '^Settings$'
+}
+close_main
+await 30 "the program to end" ended "${pids[2]}"
+[ -s "$settings/midi.prefs" ] || fail "the program left no midi.prefs"
+midi_before=$(md5sum <"$settings/midi.prefs")
+fail_full() { echo "--- on the full disk the program said:"; cat "$work/full.log"; fail "$@"; }
+: >"$settings/plugin.prefs"
+# The limit holds for the program alone; its messages reach the log through a pipe, which the limit does not stop.
+( trap '' XFSZ; echo "$BASHPID" >"$work/full.pid"; ulimit -f 0; exec "$program" ) 2>&1 | cat >"$work/full.log" &
+pids+=($!)
+await 10 "the program to start" test -s "$work/full.pid"
+full=$(cat "$work/full.pid")
+pids+=("$full")
+await 60 "the main window on the full disk" window_named '^Corvex2'
+answer_alert "about the empty plugin.prefs"
+grep -q '"plugin.prefs" is empty: it is kept as "plugin.prefs.unreadable"' "$work/full.log" ||
+    fail_full "the start did not say what became of the empty plugin.prefs"
+close_main
+answer_alert "about the MIDI settings"
+await 30 "the program to end" ended "$full"
+grep -q 'The MIDI settings could not be saved (the disk is full): "midi.prefs" keeps the ones saved before' \
+    "$work/full.log" || fail_full "the close did not say that the MIDI settings could not be saved"
+[ "$(md5sum <"$settings/midi.prefs")" = "$midi_before" ] || fail_full "midi.prefs changed on the full disk"
+[ -f "$settings/plugin.prefs.unreadable" ] && [ ! -s "$settings/plugin.prefs.unreadable" ] ||
+    fail_full "the empty plugin.prefs was not set aside"
+[ -z "$(find "$settings" -maxdepth 1 -name '.*.tmp')" ] || fail_full "the full disk left temporaries"
+echo "full disk: said and kept"

@@ -92,18 +92,32 @@ TEST(MorvaneFindFolder, AFailedWriteKeepsTheOldFileWhole) {
     const juce::String old = "<MorvaneMidiMapping channel=\"3\"/>";
     ASSERT_TRUE(writeSettingsFile(prefs, old));
     const juce::String longer = old + juce::String::repeatedString("<CC cc_number=\"1\" param_number=\"2\"/>", 200);
-    ::testing::internal::CaptureStderr();
-    bool written = true;
-    {
-        testing::FileSizeLimit full(64);
-        written = writeSettingsFile(prefs, longer);
-    }
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(written);
-    EXPECT_NE(err.find("the old one is kept"), std::string::npos) << err;
+    // What stderr said of a write of the longer text on a full disk; the write must fail.
+    const auto writeOnAFullDisk = [&] {
+        ::testing::internal::CaptureStderr();
+        bool written = true;
+        {
+            testing::FileSizeLimit full(64);
+            written = writeSettingsFile(prefs, longer);
+        }
+        EXPECT_FALSE(written);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    const std::string err = writeOnAFullDisk();
+    EXPECT_NE(err.find("(the disk is full); the one there is kept as it was"), std::string::npos) << err;
+    EXPECT_EQ(failedSettingsWrite(prefs, "MIDI settings"),
+              "The MIDI settings could not be saved (the disk is full): \"midi.prefs\" keeps the ones saved before");
     EXPECT_EQ(prefs.loadFileAsString(), old);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
     EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*.tmp"), 0);
+
+    // With the file set aside before the write, nothing is there to keep, and the words say so.
+    ASSERT_TRUE(prefs.deleteFile());
+    const std::string none = writeOnAFullDisk();
+    EXPECT_NE(none.find("(the disk is full); there is none there now"), std::string::npos) << none;
+    EXPECT_EQ(failedSettingsWrite(prefs, "MIDI settings"),
+              "The MIDI settings could not be saved (the disk is full): there is no \"midi.prefs\" now, so they start "
+              "from the defaults next time");
     folder.deleteRecursively();
 }
 

@@ -13,10 +13,6 @@
 
 #include <juce_core/juce_core.h>
 #include <fcntl.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +20,7 @@
 
 #include "presets/MorvanePreset.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/WriteObstacles.h"
 #include "tests/support/SpecialFiles.h"
 
 namespace corvex::testing {
@@ -152,39 +149,5 @@ inline bool resetPeakResident() {
     clear << "5" << std::flush;
     return clear.good() && peakResidentKb() >= 0;
 }
-
-// A settings folder nobody may write to, for as long as this object lives: its folders lose their write bits.
-// Root writes through those bits, so a test run as root gives up that power on this thread meanwhile (the
-// effective capabilities only: the permitted ones bring it back).
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const juce::File& root) {
-        folders_.push_back(root);
-        for (const auto& entry : juce::RangedDirectoryIterator(root, true, "*", juce::File::findDirectories))
-            folders_.push_back(entry.getFile());
-        for (const juce::File& folder : folders_) ::chmod(folder.getFullPathName().toRawUTF8(), 0555);
-        if (::geteuid() == 0 && capabilities(SYS_capget, saved_)) {
-            __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-            lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-            lowered_ = capabilities(SYS_capset, lowered);
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (lowered_) capabilities(SYS_capset, saved_);
-        for (const juce::File& folder : folders_) ::chmod(folder.getFullPathName().toRawUTF8(), 0755);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-private:
-    static bool capabilities(long call, __user_cap_data_struct* data) {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        return ::syscall(call, &header, data) == 0;
-    }
-
-    std::vector<juce::File> folders_;
-    __user_cap_data_struct saved_[2]{};
-    bool lowered_ = false;
-};
 
 } // namespace corvex::testing

@@ -197,21 +197,6 @@ TEST_F(EditorBase, PreferencesKeepTheirDefaultsAndIntsReadBackAsText) {
     EXPECT_EQ(editor->getStringSetting(guisettings::kShowPopupOnOver, "yes"), "no");
 }
 
-TEST_F(EditorBase, APreferencesFileInAnotherFormatIsKeptAndDefaultsServe) {
-    closeEditor();
-    const juce::File prefs = folder->getPluginPrefsFile();
-    ASSERT_TRUE(prefs.getParentDirectory().createDirectory());
-    const juce::String foreign("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"MrvPopupDelayTime\" val=\"7\"/></PROPERTIES>");
-    ASSERT_TRUE(prefs.replaceWithText(foreign));
-
-    openEditor();
-    EXPECT_FALSE(editor->hasPreferences());
-    EXPECT_EQ(editor->getIntSetting(guisettings::kPopupDelayTime, 1000), 1000);
-    editor->setIntSetting(guisettings::kPopupDelayTime, 2000);
-    closeEditor();
-    EXPECT_EQ(prefs.loadFileAsString(), foreign);
-}
-
 TEST_F(EditorBase, TheInstrumentsPointsArriveAsAGuiMessage) {
     // The kernel's own X/Y module may report its trajectory (five groups) meanwhile: look for ours among all.
     struct Screen : MVGuiMessageListener {

@@ -14,6 +14,7 @@
 #include "tests/editor/ScriptedModalCalls.h"
 #include "tests/support/FakeGui.h"
 #include "tests/support/Snapshots.h"
+#include "tests/support/WriteObstacles.h"
 #include "widgets/CvnBlueLedButton.h"
 #include "widgets/CvnFlatKnob.h"
 #include "widgets/CvnGreen2LedButton.h"
@@ -287,6 +288,30 @@ TEST_F(ControlPanelTest, ShiftClickStoresThePatchInASlotAndAPlainClickPlaysIt) {
     clickSlot(15, {});
     EXPECT_EQ(patches().getCurrentPreset()->getIdentifier(), "Default") << "an empty slot changes nothing";
     EXPECT_EQ(litPreferredSlots(), (std::set<int>{3, 10}));
+}
+
+// A slot that cannot be written keeps its file byte for byte and says so in the window, once per click.
+TEST_F(ControlPanelTest, AStoreThatCannotBeWrittenKeepsTheSlotsFileAndSaysSo) {
+    const juce::File file = patchManager().getPreferred().getFile();
+    for (const testing::WriteObstacle& obstacle : testing::writeObstacles()) {
+        SCOPED_TRACE(obstacle.what);
+        clickSlot(3, shift());
+        juce::MemoryBlock before;
+        ASSERT_TRUE(file.loadFileAsData(before));
+        calls.alerts.clear();
+        {
+            const std::shared_ptr<void> blocked = obstacle.block(settings());
+            clickSlot(12, shift());
+        }
+        ASSERT_EQ(calls.alerts.size(), 1u);
+        EXPECT_TRUE(calls.alerts[0].warning);
+        EXPECT_EQ(calls.alerts[0].title, "Settings");
+        EXPECT_EQ(calls.alerts[0].message, "The preferred patches could not be saved (" + juce::String(obstacle.reason) +
+                                               "): \"" + file.getFileName() + "\" keeps the ones saved before.");
+        juce::MemoryBlock after;
+        ASSERT_TRUE(file.loadFileAsData(after));
+        EXPECT_TRUE(after == before);
+    }
 }
 
 // Only the keys held during the click count: the panel may last have heard the opposite, for the keys change

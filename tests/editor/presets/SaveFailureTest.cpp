@@ -27,21 +27,6 @@ public:
     }
 };
 
-// What blocks the writes while it lives.
-struct Obstacle {
-    const char* what;
-    std::function<std::shared_ptr<void>(const juce::File& settings)> block;
-    const char* reason;
-};
-
-// A full disk, and a folder nobody may write to.
-const Obstacle obstacles[] = {
-    {"full disk", [](const juce::File&) { return std::make_shared<testing::FileSizeLimit>(16); }, "the disk is full"},
-    {"read-only folder",
-     [](const juce::File& settings) { return std::make_shared<testing::ReadOnlyFolder>(settings); },
-     "permission to write there was denied"},
-};
-
 TEST(SaveReport, TheMessageNamesThePresetAndTheReason) {
     const struct {
         WriteFailure failure;
@@ -112,7 +97,7 @@ TEST(SaveFailure, EverySavePathTellsWhyAndChangesNothing) {
          },
          "My Lead"},
     };
-    for (const Obstacle& obstacle : obstacles)
+    for (const testing::WriteObstacle& obstacle : testing::writeObstacles())
         for (const Path& path : paths) {
             SCOPED_TRACE(std::string(path.what) + " on a " + obstacle.what);
             SaveFailures f;
@@ -150,7 +135,7 @@ TEST(SaveFailure, ANewPresetThatCannotBeWrittenIsToldAndNotMade) {
         bool onPatchPage;
         const char* name;
     } buttons[] = {{"New Patch", true, "New_Patch"}, {"New Program", false, "New_Prog"}};
-    for (const Obstacle& obstacle : obstacles)
+    for (const testing::WriteObstacle& obstacle : testing::writeObstacles())
         for (const auto& button : buttons) {
             SCOPED_TRACE(std::string(button.button) + " on a " + obstacle.what);
             SaveFailures f;
