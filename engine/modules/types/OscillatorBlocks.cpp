@@ -77,7 +77,8 @@ void renderTriangle(COscillator& m, const OscillatorBlock& b, DelayRing& source,
         if (ramp < -0.5f) ramp += 1.0f;
         const float f = b.audioRate ? b.frequency[k] : b.frequency[0];
         increment = f * b.inverseRate;
-        integrator += f * kTriangleGainPerHz * source.data[r];
+        const float weight = b.audioRate ? m.triangleWeights[k] : f;
+        integrator += weight * kTriangleGainPerHz * source.data[r];
         r = (r + 1) & kRingMask;
         tracker = (1.0f - c) * integrator + c * tracker;
         const float share = b.audioRate ? addedRampShare(f) : steadyShare;
@@ -90,6 +91,7 @@ void renderTriangle(COscillator& m, const OscillatorBlock& b, DelayRing& source,
         integrator = 0.0f;
     }
     source.read = r;
+    for (int k = 0; k < kBlockFrames; ++k) m.triangleWeights[k] = b.frequency[k];
     m.triangleRamp = ramp;
     m.triangleIncrement = increment;
     m.triangleIntegrator = integrator;
@@ -140,6 +142,7 @@ void initOscillator(void* module, EngineContext* context) {
     m.triangleTracker = 0.0f;
     m.triangleRamp = 0.0f;
     m.triangleIncrement = 0.0f;
+    for (float& f : m.triangleWeights) f = 0.0f;
     m.toneLow1 = 0.0f;
     m.toneLow2 = 0.0f;
     m.syncBuffer = nullptr;

@@ -81,6 +81,9 @@ struct COscillator {
     float triangleTracker;
     float triangleRamp;
     float triangleIncrement;
+    // The frequency each sample of the pulse ring's next block to read was made at: the integrator
+    // weighs a pulse sample by its own frequency, which under audio-rate modulation is not this block's.
+    float triangleWeights[kBlockFrames];
 
     float syncedSineSum;
     float syncedSineTracker;
