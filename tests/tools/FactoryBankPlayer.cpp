@@ -1,7 +1,5 @@
 #include "tests/tools/FactoryBankPlayer.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -138,6 +136,19 @@ int Player::find(const juce::String& key) const {
         if (juce::String(table->getName(index)) == key) return index;
     ADD_FAILURE() << "no parameter " << key;
     return 0;
+}
+
+std::vector<MorvanePreset*> FactoryBankTest::everyPreset() const {
+    std::vector<MorvanePreset*> all = bank.programList();
+    for (MorvanePreset* patch : bank.patchList()) all.push_back(patch);
+    return all;
+}
+
+Take FactoryBankTest::play(MorvanePreset& preset, double rate, const std::vector<int>& notes, int velocity,
+                           double hold, double tail) {
+    Player player(rate);
+    EXPECT_TRUE(player.load(preset, bank.programs())) << describe(preset);
+    return player.play(notes, velocity, hold, tail);
 }
 
 } // namespace corvex::testing

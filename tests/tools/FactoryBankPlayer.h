@@ -2,6 +2,8 @@
 // managers over it, and each preset played through a fresh instrument by MIDI notes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,20 @@ private:
     std::unique_ptr<CorvanAudioFilter> filter_;
     double rate_;
     std::vector<juce::String> layers_{"U"};
+};
+
+// The installed bank for a suite's tests, each take played through an instrument of its own.
+class FactoryBankTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(bank.installed()); }
+
+    // The programs, then the patches.
+    std::vector<MorvanePreset*> everyPreset() const;
+    Take play(MorvanePreset& preset, double rate, const std::vector<int>& notes, int velocity,
+              double hold = kHoldSeconds, double tail = kTailSeconds);
+
+    juce::ScopedJuceInitialiser_GUI juce_;
+    InstalledBank bank;
 };
 
 } // namespace testing

@@ -75,25 +75,7 @@ double magnitudeAt(const std::vector<float>& x, double frequency, double rate) {
     return std::abs(sum);
 }
 
-class FactoryBankSound : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(bank.installed()); }
-
-    std::vector<MorvanePreset*> everyPreset() const {
-        std::vector<MorvanePreset*> all = bank.programList();
-        for (MorvanePreset* patch : bank.patchList()) all.push_back(patch);
-        return all;
-    }
-
-    Take play(MorvanePreset& preset, double rate, const std::vector<int>& notes, int velocity) {
-        Player player(rate);
-        EXPECT_TRUE(player.load(preset, bank.programs())) << describe(preset);
-        return player.play(notes, velocity);
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce_;
-    InstalledBank bank;
-};
+class FactoryBankSound : public FactoryBankTest {};
 
 // Every program says what both oscillators play: a wave left out plays the initial saw, whatever the
 // program's name promises.
@@ -150,7 +132,7 @@ TEST_F(FactoryBankSound, PlayableProgramsAnswerVelocity) {
 }
 
 // How hard a program answers velocity follows what it imitates: a strike (drums, bells, plucked and hammered
-// strings) sounds at least 6 dB louder at velocity 127 than at 30, and brighter where its table says so; a held
+// strings) sounds at least 6.5 dB louder at velocity 127 than at 30, and brighter where its table says so; a held
 // sound (pads, strings played with the bow) only a little louder, 2 to 4 dB. Organs and sequences may stay flat,
 // and the programs the rule above holds are left to it.
 enum class Touch { Struck, Held };
@@ -184,7 +166,7 @@ TEST_F(FactoryBankSound, ProgramsAnswerVelocityByKind) {
         const double span = listeningLevelDb(play(*program, 44100.0, kChord, 127)) -
                             listeningLevelDb(play(*program, 44100.0, kChord, 30));
         if (rule.touch == Touch::Struck) {
-            EXPECT_GE(span, 6.0) << rule.program;
+            EXPECT_GE(span, 6.5) << rule.program;
         } else {
             EXPECT_GE(span, 2.0) << rule.program;
             EXPECT_LE(span, 4.0) << rule.program;
