@@ -144,9 +144,12 @@ const std::vector<ProgramSound>& programSounds() {
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
           {"UOsc2Rng", semitones(12)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.25f}, {"UEnv2Dec", 0.5f}, {"UEnv2Sus", 0.2f},
           {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.759f * kPlayedGain / struckGain(false)}})},
+        // Cross-modulation only ever bends oscillator 1 upwards, so its mean pitch rises with the depth: at 0.26
+        // a triangle a footage down sounds on average an octave up, at the key, and oscillator 2's sine at the
+        // key puts every sideband on the key's harmonics.
         {1017, "FM Metal Bass", "Fm", {"Agressive", "Digital", "Hard"},
          played(0.7f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"UOsc1Rng", k16Feet},
-          {"UOsc2Rng", semitones(0)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.255f}, {"ULpfCut", 0.45f}, {"ULpfEnvM", 0.2f},
+          {"UOsc2Rng", semitones(0)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.26f}, {"ULpfCut", 0.45f}, {"ULpfEnvM", 0.2f},
           {"UEnv1Dec", 0.3f}, {"UEnv1Sus", 0.2f}, {"UEnv2Dec", 0.4f}, {"UEnv2Sus", 0.9f}, {"UEf2Typ", kEqualiser},
           {"UEf2DW", 1.0f}, {"UEf2Out", 0.85f}, {"UVcaEnv", 0.7f}})},
         {1018, "FM Glass", "Fm", {"Ambient", "Bright"},
