@@ -47,27 +47,36 @@ TEST_F(FactoryBankHeadroom, ATwoHandedChordStaysBelowFullScale) {
             << describe(*preset);
 }
 
-// The largest change from one sample to the next in [from, to) seconds.
-float largestStep(const Take& t, double from, double to) {
+// The largest magnitude of samples [from, to).
+float largestIn(const Take& t, size_t from, size_t to) {
     float largest = 0.0f;
-    const size_t end = std::min(t.left.size(), static_cast<size_t>(to * t.rate));
-    for (size_t i = std::max<size_t>(1, static_cast<size_t>(from * t.rate)); i < end; ++i)
-        for (const auto* channel : {&t.left, &t.right})
-            largest = std::max(largest, std::fabs((*channel)[i] - (*channel)[i - 1]));
+    for (size_t i = from; i < std::min(to, t.left.size()); ++i)
+        largest = std::max({largest, std::fabs(t.left[i]), std::fabs(t.right[i])});
     return largest;
 }
 
-// A sine an octave below the key starts at a random point of its cycle: with no attack at all it jumps
-// there in one sample, a click under every note. Its first milliseconds rise no faster than the held
-// sound moves.
+// The first sample that is not silent.
+size_t soundStarts(const Take& t) {
+    for (size_t i = 0; i < t.left.size(); ++i)
+        if (t.left[i] != 0.0f || t.right[i] != 0.0f) return i;
+    return 0;
+}
+
+// A sine an octave below the key: a voice played again takes its oscillators on from wherever they stopped,
+// and with no attack at all a note jumped there in one sample, a click under most notes. Its first sample and
+// its first millisecond stay a small part of the level it rises to.
 TEST_F(FactoryBankHeadroom, DeepSubStartsWithoutAStep) {
     MorvanePreset* sub = bank.findProgram("Deep Sub");
     ASSERT_NE(sub, nullptr);
-    for (int key = 24; key <= 48; key += 4) {
-        const Take t = play(*sub, kRate, {key}, 127, 0.5, 0.0);
-        const float held = largestStep(t, 0.3, 0.5);
+    Player player(kRate);
+    ASSERT_TRUE(player.load(*sub, bank.programs()));
+    for (int key = 24; key <= 48; key += 3) {
+        const Take t = player.play({key}, 127, 0.3, 0.4);
+        const size_t start = soundStarts(t);
+        const float held = largestIn(t, size_t(0.1 * kRate), size_t(0.3 * kRate));
         ASSERT_GT(held, 0.0f) << key;
-        EXPECT_LE(largestStep(t, 0.0, 0.02), 1.5f * held) << "key " << key;
+        EXPECT_LE(largestIn(t, start, start + 1), 0.02f * held) << "first sample, key " << key;
+        EXPECT_LE(largestIn(t, start, start + size_t(0.001 * kRate)), 0.25f * held) << "first millisecond, key " << key;
     }
 }
 

@@ -76,7 +76,7 @@ const std::vector<ProgramSound>& programSounds() {
         // ---- Bass ----
         {1001, "Deep Sub", "Bass", {"Dark", "Simple", "Soft"},
          played(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 1.0f}, {"UOsc2Rng", semitones(-12)},
-          {"UOsc2FiT", 0.5f}, {"ULpfCut", 0.6f}, {"ULpfEnvM", 0.0f}, {"UEnv2Att", 0.04f}, {"UEnv2Rel", 0.18f}, {"UVcaEnv", 0.676f}})},
+          {"UOsc2FiT", 0.5f}, {"ULpfCut", 0.6f}, {"ULpfEnvM", 0.0f}, {"UEnv2Att", 0.15f}, {"UEnv2Rel", 0.18f}, {"UVcaEnv", 0.676f}})},
         {1002, "Acid Squelch", "Bass", {"Acid", "Funky"},
          played(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"ULpfCut", 0.3f},
           {"ULpfRes", 0.72f}, {"ULpfEnvM", 1.0f}, {"UEnv1Dec", 0.34f}, {"UEnv1Sus", 0.1f}, {"UEnv2Rel", 0.12f},
