@@ -1,7 +1,7 @@
 // Every factory preset played as a user first meets it: a four-note chord through a fresh instrument. The
 // presets sound near one level, none comes close to clipping at full velocity at 44.1 or 48 kHz, the playable
 // ones answer the keyboard's velocity, each as hard as its kind of instrument asks, and an oscillator that the
-// tables set to a sine plays one.
+// tables set to a sine plays one; FM Metal Bass sounds at its key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +206,20 @@ TEST_F(FactoryBankSound, OscillatorsSetToSinePlayASine) {
         ASSERT_GT(f0, 0.0) << program->getName();
         const double second = decibels(magnitudeAt(held, 2.0 * f0, take.rate) / magnitudeAt(held, f0, take.rate));
         EXPECT_LT(second, -30.0) << program->getName() << " at " << f0 << " Hz";
+    }
+}
+
+// Cross-modulation bends oscillator 1 upwards only, so its depth moves the pitch: FM Metal Bass is tuned so
+// that its sidebands fall on the key's harmonics, and sounds at the key across the bass and tenor range.
+TEST_F(FactoryBankSound, FmMetalBassSoundsAtItsKey) {
+    MorvanePreset* bass = bank.findProgram("FM Metal Bass");
+    ASSERT_NE(bass, nullptr);
+    for (int key = 28; key <= 64; key += 12) {
+        const Take take = play(*bass, 44100.0, {key}, 100, 0.5, 0.0);
+        const std::vector<float> held(take.left.begin() + std::ptrdiff_t(0.15 * take.rate), take.left.end());
+        const double expected = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+        const double f0 = autocorrelationFrequency(held, take.rate, 20.0, 2000.0);
+        EXPECT_NEAR(1200.0 * std::log2(f0 / expected), 0.0, 15.0) << "key " << key << ": " << f0 << " Hz";
     }
 }
 
