@@ -6,7 +6,10 @@
 // Levels: the amplifier's envelope amount ("UVcaEnv") sets each program so that a four-note chord at velocity
 // 100 sounds near -18 dBFS (a decaying sound at its strike) and peaks below -3 dBFS at velocity 127. A source
 // too quiet for that (noise, a resonant filter) gets a flat equaliser in the second insert chain, whose output
-// adds up to 12 dB. tests/tools/FactoryBankSoundTest.cpp holds these figures.
+// adds up to 12 dB. Both hands spread over four octaves at velocity 100 stay below full scale, and no single key
+// at 127 peaks above -1 dBFS: a strike whose first instant would clip a chord gets a few milliseconds of attack
+// (0.06 to 0.15 here) before its level is lowered. tests/tools/FactoryBankSoundTest.cpp and
+// FactoryBankHeadroomTest.cpp hold these figures.
 //
 // What the numbers mean, roughly: cutoff 0.25 is 125 Hz, 0.5 about 800 Hz, 0.75 about 6.5 kHz, before
 // keyboard follow; attack 0.25 is 50 ms, 0.5 is 450 ms; decay 0.3 is 300 ms, 0.5 1.5 s (to silence);
