@@ -8,7 +8,7 @@
 // too quiet for that (noise, a resonant filter) gets a flat equaliser in the second insert chain, whose output
 // adds up to 12 dB. Both hands spread over four octaves at velocity 100 stay below full scale, and no single key
 // at 127 peaks above -1 dBFS: a strike whose first instant would clip a chord gets a few milliseconds of attack
-// (0.06 to 0.15 here) before its level is lowered. tests/tools/FactoryBankSoundTest.cpp and
+// (0.05 to 0.1 here) before its level is lowered. tests/tools/FactoryBankSoundTest.cpp and
 // FactoryBankHeadroomTest.cpp hold these figures.
 //
 // What the numbers mean, roughly: cutoff 0.25 is 125 Hz, 0.5 about 800 Hz, 0.75 about 6.5 kHz, before
