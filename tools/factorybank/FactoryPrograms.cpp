@@ -145,8 +145,8 @@ const std::vector<ProgramSound>& programSounds() {
           {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.35f}, {"UVcaEnv", 0.8f / struckGain(false)}})},
         {1016, "FM Piano", "Fm", {"Digital", "Soft"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
-          {"UOsc2Rng", semitones(12)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.25f}, {"UEnv2Dec", 0.5f}, {"UEnv2Sus", 0.2f},
-          {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.759f * kPlayedGain / struckGain(false)}})},
+          {"UOsc2Rng", semitones(12)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.25f}, {"UEnv2Att", 0.06f}, {"UEnv2Dec", 0.5f},
+          {"UEnv2Sus", 0.2f}, {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.923f * kPlayedGain / struckGain(false)}})},
         // Cross-modulation only ever bends oscillator 1 upwards, so its mean pitch rises with the depth: at 0.26
         // a triangle a footage down sounds on average an octave up, at the key, and oscillator 2's sine at the
         // key puts every sideband on the key's harmonics.
@@ -158,7 +158,7 @@ const std::vector<ProgramSound>& programSounds() {
         {1018, "FM Glass", "Fm", {"Ambient", "Bright"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
           {"UOsc2Rng", semitones(24)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.3f}, {"UEnv2Att", 0.1f}, {"UEnv2Rel", 0.35f},
-          {"UEf1Typ", kChorus}, {"UVcaEnv", 0.7f / struckGain(false)}})},
+          {"UEf1Typ", kChorus}, {"UVcaEnv", 0.822f / struckGain(false)}})},
         // ---- Guitar ----
         {1019, "Clean Guitar", "Guitar", {"Short", "Soft"},
          struck(0.7f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2Rng", semitones(12)},
