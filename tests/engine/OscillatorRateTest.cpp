@@ -77,16 +77,12 @@ TEST_F(OscillatorRateTest, EveryShapeKeepsItsLevelAtEveryRate) {
             }
 }
 
-// The triangle integrates its square a ring's latency after each sample's frequency: under a deep, fast
-// pitch modulation that gap lifts its level by some 10 dB, and it must be as long in time at every rate.
+// Under a deep, fast pitch modulation the triangle's integrator weighs every square sample by its own
+// frequency; a rate at which it met another sample's frequency would play louder or softer.
 TEST_F(OscillatorRateTest, TheTriangleUnderDeepPitchModulationKeepsItsLevelAtEveryRate) {
     const Shape& triangle = kShapes[3];
-    const double plain = levelDb(triangle, true, 44100.0, 0.0f);
     for (const int16_t depth : {int16_t(3000), int16_t(8192)}) {
         const double reference = levelDb(triangle, true, 44100.0, 0.0f, depth);
-        if (depth == 8192) {
-            EXPECT_GT(reference, plain + 6.0) << "the modulation lifts the level";
-        }
         for (const double rate : kRates)
             EXPECT_NEAR(levelDb(triangle, true, rate, 0.0f, depth), reference, 0.5)
                 << "depth " << depth << " at " << rate << " Hz";

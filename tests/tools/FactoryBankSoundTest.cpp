@@ -1,7 +1,7 @@
 // Every factory preset played as a user first meets it: a four-note chord through a fresh instrument. The
 // presets sound near one level, none comes close to clipping at full velocity at 44.1 or 48 kHz, the playable
 // ones answer the keyboard's velocity, each as hard as its kind of instrument asks, and an oscillator that the
-// tables set to a sine plays one.
+// tables set to a sine plays one; FM Metal Bass sounds at its key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,24 +12,15 @@
 #include <set>
 #include <vector>
 
-#include <juce_events/juce_events.h>
-
-#include "instrument/CorvanAudioFilter.h"
-#include "instrument/MorvaneFindFolder.h"
-#include "instrument/params/ParameterIndex.h"
-#include "presets/CorvanMultiManager.h"
 #include "presets/CorvanProgramManager.h"
-#include "presets/FactoryBank.h"
 #include "tests/support/SignalChecks.h"
+#include "tests/tools/FactoryBankPlayer.h"
 #include "tools/factorybank/FactorySounds.h"
 
 namespace corvex::testing {
 namespace {
 
-constexpr int kHostBlock = 512;
 const std::vector<int> kChord{48, 52, 55, 60}; // C3 E3 G3 C4
-constexpr double kHoldSeconds = 1.0;
-constexpr double kTailSeconds = 0.4;
 // Where a held sound's level is measured from: slow pads are close to their level by then.
 constexpr double kAttackSeconds = 0.3;
 // Long enough to hold a decaying sound's strike, short enough that a sustained sound is heard at its level.
@@ -39,23 +30,6 @@ constexpr double kTargetDb = -18.0;
 constexpr double kLevelToleranceDb = 4.0;
 constexpr double kPeakLimitDb = -3.0;
 constexpr double kRates[] = {44100.0, 48000.0};
-// Below this the amplifier envelope's sustain counts as a decaying sound's (about -10 dB).
-constexpr float kLowSustain = 0.3f;
-
-double decibels(double x) { return 20.0 * std::log10(std::max(x, 1e-10)); }
-
-struct Take {
-    std::vector<float> left, right;
-    double rate = 0.0;
-    bool decays = false; // the amplifier envelope of every layer that plays falls to a low sustain
-};
-
-double peakDb(const Take& t) {
-    float peak = 0.0f;
-    for (const auto* channel : {&t.left, &t.right})
-        for (float s : *channel) peak = std::max(peak, std::fabs(s));
-    return decibels(peak);
-}
 
 // Running sums of the mean square of both channels, so that any stretch's RMS costs two lookups.
 class Energy {
@@ -101,155 +75,7 @@ double magnitudeAt(const std::vector<float>& x, double frequency, double rate) {
     return std::abs(sum);
 }
 
-// The bank as the program installs it, in a folder of its own, with the library's managers over it.
-class InstalledBank {
-public:
-    InstalledBank() {
-        installed_ = installFactoryBank(folder_);
-        programs_ = std::make_unique<CorvanProgramManager>(folder_);
-        patches_ = std::make_unique<CorvanMultiManager>(folder_, *programs_);
-    }
-    ~InstalledBank() {
-        patches_.reset();
-        programs_.reset();
-        root_.deleteRecursively();
-    }
-
-    bool installed() const { return installed_; }
-    CorvanProgramManager& programs() { return *programs_; }
-    std::vector<MorvanePreset*> programList() const { return factoryPresets(*programs_); }
-    std::vector<MorvanePreset*> patchList() const { return factoryPresets(*patches_); }
-
-private:
-    static std::vector<MorvanePreset*> factoryPresets(const MorvanePresetManager& manager) {
-        std::vector<MorvanePreset*> found;
-        for (const auto& [id, preset] : manager.getPresets())
-            if (preset->getAttribute("Fact_User") == "Factory") found.push_back(preset.get());
-        return found;
-    }
-
-    juce::File root_ = juce::File::createTempFile("corvex-factory-sound");
-    MorvaneFindFolder folder_{root_, "Corvex2"};
-    bool installed_ = false;
-    std::unique_ptr<CorvanProgramManager> programs_;
-    std::unique_ptr<CorvanMultiManager> patches_;
-};
-
-// One instrument made for one take, so that no earlier sound's tail or voice history reaches it.
-class Player {
-public:
-    explicit Player(double rate) : rate_(rate) {
-        filter_ = CorvanAudioFilter::createPluginFilter(folder_, std::make_unique<NoPresetServices>());
-        if (filter_ != nullptr) filter_->prepareToPlay(rate, kHostBlock);
-        settle();
-    }
-    ~Player() {
-        filter_.reset();
-        root_.deleteRecursively();
-    }
-
-    // A program plays in the Upper layer of the initial patch; a patch as the library loads it: Lower, then
-    // Upper, then the patch's own settings.
-    bool load(MorvanePreset& preset, CorvanProgramManager& programs) {
-        if (filter_ == nullptr) return false;
-        bool loaded = true;
-        layers_ = {"U"};
-        if (preset.getExtension() == programs.getExtension()) {
-            loaded = preset.load(&filter_->upperChunk());
-        } else {
-            if (preset.getAttribute("Mode") != "Whole") layers_.push_back("L");
-            MorvanePreset* lower = programs.findPreset(preset.getAttribute("Program2"));
-            MorvanePreset* upper = programs.findPreset(preset.getAttribute("Program1"));
-            loaded = lower != nullptr && upper != nullptr && lower->load(&filter_->lowerChunk()) &&
-                     upper->load(&filter_->upperChunk()) && preset.load(&filter_->multiChunk());
-        }
-        settle();
-        return loaded;
-    }
-
-    void set(const juce::String& key, float value) {
-        filter_->setParameter(find(key), value);
-        settle();
-    }
-
-    // The chord struck at time 0 and released after `hold` seconds; nothing when the instrument did not start.
-    Take play(const std::vector<int>& notes, int velocity, double hold = kHoldSeconds, double tail = kTailSeconds) {
-        const int total = static_cast<int>(std::ceil((hold + tail) * rate_ / kHostBlock)) * kHostBlock;
-        const int release = static_cast<int>(hold * rate_);
-        Take take;
-        take.rate = rate_;
-        if (filter_ == nullptr) return take;
-        take.decays = decays();
-        take.left.resize(static_cast<size_t>(total));
-        take.right.resize(static_cast<size_t>(total));
-        juce::MidiBuffer midi;
-        for (int at = 0; at < total; at += kHostBlock) {
-            midi.clear();
-            for (int note : notes) {
-                if (at == 0) midi.addEvent(juce::MidiMessage::noteOn(1, note, juce::uint8(velocity)), 0);
-                if (release >= at && release < at + kHostBlock)
-                    midi.addEvent(juce::MidiMessage::noteOff(1, note), release - at);
-            }
-            float* channels[2] = {take.left.data() + at, take.right.data() + at};
-            filter_->processBlock(channels, 2, kHostBlock, false, midi);
-        }
-        return take;
-    }
-
-private:
-    bool decays() {
-        for (const juce::String& layer : layers_)
-            if (filter_->getParameter(find(layer + "Env2Sus")) >= kLowSustain) return false;
-        return true;
-    }
-
-    void settle() {
-        if (filter_ == nullptr) return;
-        float l[32] = {}, r[32] = {};
-        float* channels[2] = {l, r};
-        juce::MidiBuffer none;
-        filter_->processBlock(channels, 2, 32, false, none);
-    }
-
-    int find(const juce::String& key) const {
-        const ParameterMapping* table = filter_->getParameterTable();
-        for (int index = 0; index < ParameterIndex::kCount; ++index)
-            if (juce::String(table->getName(index)) == key) return index;
-        ADD_FAILURE() << "no parameter " << key;
-        return 0;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce_;
-    juce::File root_ = juce::File::createTempFile("corvex-factory-player");
-    MorvaneFindFolder folder_{root_, "Corvex2"};
-    std::unique_ptr<CorvanAudioFilter> filter_;
-    double rate_;
-    std::vector<juce::String> layers_{"U"};
-};
-
-juce::String describe(const MorvanePreset& preset) {
-    return preset.getName() + (preset.getExtension() == ".cvm" ? " (patch)" : "");
-}
-
-class FactoryBankSound : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(bank.installed()); }
-
-    std::vector<MorvanePreset*> everyPreset() const {
-        std::vector<MorvanePreset*> all = bank.programList();
-        for (MorvanePreset* patch : bank.patchList()) all.push_back(patch);
-        return all;
-    }
-
-    Take play(MorvanePreset& preset, double rate, const std::vector<int>& notes, int velocity) {
-        Player player(rate);
-        EXPECT_TRUE(player.load(preset, bank.programs())) << describe(preset);
-        return player.play(notes, velocity);
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce_;
-    InstalledBank bank;
-};
+class FactoryBankSound : public FactoryBankTest {};
 
 // Every program says what both oscillators play: a wave left out plays the initial saw, whatever the
 // program's name promises.
@@ -306,7 +132,7 @@ TEST_F(FactoryBankSound, PlayableProgramsAnswerVelocity) {
 }
 
 // How hard a program answers velocity follows what it imitates: a strike (drums, bells, plucked and hammered
-// strings) sounds at least 6 dB louder at velocity 127 than at 30, and brighter where its table says so; a held
+// strings) sounds at least 6.5 dB louder at velocity 127 than at 30, and brighter where its table says so; a held
 // sound (pads, strings played with the bow) only a little louder, 2 to 4 dB. Organs and sequences may stay flat,
 // and the programs the rule above holds are left to it.
 enum class Touch { Struck, Held };
@@ -340,7 +166,7 @@ TEST_F(FactoryBankSound, ProgramsAnswerVelocityByKind) {
         const double span = listeningLevelDb(play(*program, 44100.0, kChord, 127)) -
                             listeningLevelDb(play(*program, 44100.0, kChord, 30));
         if (rule.touch == Touch::Struck) {
-            EXPECT_GE(span, 6.0) << rule.program;
+            EXPECT_GE(span, 6.5) << rule.program;
         } else {
             EXPECT_GE(span, 2.0) << rule.program;
             EXPECT_LE(span, 4.0) << rule.program;
@@ -380,6 +206,20 @@ TEST_F(FactoryBankSound, OscillatorsSetToSinePlayASine) {
         ASSERT_GT(f0, 0.0) << program->getName();
         const double second = decibels(magnitudeAt(held, 2.0 * f0, take.rate) / magnitudeAt(held, f0, take.rate));
         EXPECT_LT(second, -30.0) << program->getName() << " at " << f0 << " Hz";
+    }
+}
+
+// Cross-modulation bends oscillator 1 upwards only, so its depth moves the pitch: FM Metal Bass is tuned so
+// that its sidebands fall on the key's harmonics, and sounds at the key across the bass and tenor range.
+TEST_F(FactoryBankSound, FmMetalBassSoundsAtItsKey) {
+    MorvanePreset* bass = bank.findProgram("FM Metal Bass");
+    ASSERT_NE(bass, nullptr);
+    for (int key = 28; key <= 64; key += 12) {
+        const Take take = play(*bass, 44100.0, {key}, 100, 0.5, 0.0);
+        const std::vector<float> held(take.left.begin() + std::ptrdiff_t(0.15 * take.rate), take.left.end());
+        const double expected = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+        const double f0 = autocorrelationFrequency(held, take.rate, 20.0, 2000.0);
+        EXPECT_NEAR(1200.0 * std::log2(f0 / expected), 0.0, 15.0) << "key " << key << ": " << f0 << " Hz";
     }
 }
 

@@ -31,7 +31,7 @@ const std::vector<PatchSound>& patchSounds() {
         {2009, "Sub & Organ", "Stage", "Split", "Drawbar Organ", "Deep Sub",
          {{"VCOBndAm", 0.1f}, {"Volume", 0.467f}, {"SplitKey", splitAt(48)}, {"FX1979", kStereoChorus}}},
         {2010, "Strings over Bass", "Cinema", "Split", "String Ensemble", "Pluck Bass",
-         {{"VCOBndAm", 0.1f}, {"Volume", 0.756f}, {"SplitKey", splitAt(57)}, {"FX1979", kStereoReverb},
+         {{"VCOBndAm", 0.1f}, {"Volume", 0.66f}, {"SplitKey", splitAt(57)}, {"FX1979", kStereoReverb},
           {"FX1DW", 0.3f}}},
         {2011, "Drums & Lead", "Club", "Split", "Square Lead", "Kick Drum",
          {{"VCOBndAm", 0.1f}, {"Volume", 0.615f}, {"SplitKey", splitAt(48)}, {"FX1979", kStereoDelay},

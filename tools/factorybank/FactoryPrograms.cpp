@@ -6,7 +6,10 @@
 // Levels: the amplifier's envelope amount ("UVcaEnv") sets each program so that a four-note chord at velocity
 // 100 sounds near -18 dBFS (a decaying sound at its strike) and peaks below -3 dBFS at velocity 127. A source
 // too quiet for that (noise, a resonant filter) gets a flat equaliser in the second insert chain, whose output
-// adds up to 12 dB. tests/tools/FactoryBankSoundTest.cpp holds these figures.
+// adds up to 12 dB. Both hands spread over four octaves at velocity 100 stay below full scale, and no single key
+// at 127 peaks above -1 dBFS: a strike whose first instant would clip a chord gets a few milliseconds of attack
+// (0.05 to 0.1 here) before its level is lowered. tests/tools/FactoryBankSoundTest.cpp and
+// FactoryBankHeadroomTest.cpp hold these figures.
 //
 // What the numbers mean, roughly: cutoff 0.25 is 125 Hz, 0.5 about 800 Hz, 0.75 about 6.5 kHz, before
 // keyboard follow; attack 0.25 is 50 ms, 0.5 is 450 ms; decay 0.3 is 300 ms, 0.5 1.5 s (to silence);
@@ -36,7 +39,7 @@ std::vector<Setting> played(float brightness, std::vector<Setting> settings) {
 // velocity 30 to 127, which a drum or a bell needs more of.
 constexpr float kVelocity100 = 100.0f / 127.0f;
 
-// A struck or plucked sound (drums, bells, plucked and hammered strings): at least 6 dB from velocity 30 to 127.
+// A struck or plucked sound (drums, bells, plucked and hammered strings): at least 6.5 dB from velocity 30 to 127.
 // Routes 1 and 3 drive the amplifier at full amount; route 2 darkens a soft strike on the low-pass with
 // `brightness` above 0.5, or else joins them (three routes: 7.4 dB). The gain at velocity 100 is then
 // `struckGain` of what the envelope alone gives, and each program's amplifier amount is divided by it.
@@ -76,7 +79,7 @@ const std::vector<ProgramSound>& programSounds() {
         // ---- Bass ----
         {1001, "Deep Sub", "Bass", {"Dark", "Simple", "Soft"},
          played(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 1.0f}, {"UOsc2Rng", semitones(-12)},
-          {"UOsc2FiT", 0.5f}, {"ULpfCut", 0.6f}, {"ULpfEnvM", 0.0f}, {"UEnv2Rel", 0.18f}, {"UVcaEnv", 0.676f}})},
+          {"UOsc2FiT", 0.5f}, {"ULpfCut", 0.6f}, {"ULpfEnvM", 0.0f}, {"UEnv2Att", 0.15f}, {"UEnv2Rel", 0.18f}, {"UVcaEnv", 0.676f}})},
         {1002, "Acid Squelch", "Bass", {"Acid", "Funky"},
          played(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"ULpfCut", 0.3f},
           {"ULpfRes", 0.72f}, {"ULpfEnvM", 1.0f}, {"UEnv1Dec", 0.34f}, {"UEnv1Sus", 0.1f}, {"UEnv2Rel", 0.12f},
@@ -121,7 +124,7 @@ const std::vector<ProgramSound>& programSounds() {
         {1011, "Noise Sweep", "Efx", {"Ambient", "Noise", "Soundtrack"},
          swelled({{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 1.0f}, {"ULpfCut", 0.3f},
           {"ULpfRes", 0.5f}, {"ULpfEnvM", 1.0f}, {"UEnv1Att", 0.6f}, {"UEnv1Dec", 0.6f}, {"UEnv1Sus", 0.3f},
-          {"UEnv2Att", 0.4f}, {"UEnv2Rel", 0.35f}, {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 1.0f},
+          {"UEnv2Att", 0.4f}, {"UEnv2Rel", 0.35f}, {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 0.96f},
           {"UVcaEnv", 0.881f}})},
         {1012, "Ring Bells", "Efx", {"Bizarre", "Complex", "Digital"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(5)}, {"UEnv2Dec", 0.55f},
@@ -138,35 +141,39 @@ const std::vector<ProgramSound>& programSounds() {
         // ---- Fm ----
         {1015, "FM Bell", "Fm", {"Bright", "Digital"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
-          {"UOsc2Rng", semitones(19)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.4f}, {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f},
-          {"UEnv2Rel", 0.35f}, {"UVcaEnv", 0.32f / struckGain(false)}})},
+          {"UOsc2Rng", semitones(19)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.4f}, {"UEnv2Att", 0.06f}, {"UEnv2Dec", 0.55f},
+          {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.35f}, {"UVcaEnv", 0.8f / struckGain(false)}})},
         {1016, "FM Piano", "Fm", {"Digital", "Soft"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
-          {"UOsc2Rng", semitones(12)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.25f}, {"UEnv2Dec", 0.5f}, {"UEnv2Sus", 0.2f},
-          {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.759f * kPlayedGain / struckGain(false)}})},
+          {"UOsc2Rng", semitones(12)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.25f}, {"UEnv2Att", 0.06f}, {"UEnv2Dec", 0.5f},
+          {"UEnv2Sus", 0.2f}, {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.923f * kPlayedGain / struckGain(false)}})},
+        // Cross-modulation only ever bends oscillator 1 upwards, so its mean pitch rises with the depth: at 0.26
+        // a triangle a footage down sounds on average an octave up, at the key, and oscillator 2's sine at the
+        // key puts every sideband on the key's harmonics.
         {1017, "FM Metal Bass", "Fm", {"Agressive", "Digital", "Hard"},
-         played(0.7f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
-          {"UOsc2Rng", semitones(7)}, {"UOscCMod", 0.6f}, {"ULpfCut", 0.45f}, {"ULpfEnvM", 0.2f}, {"UEnv1Dec", 0.3f},
-          {"UEnv1Sus", 0.2f}, {"UEnv2Dec", 0.4f}, {"UEnv2Sus", 0.9f}, {"UVcaEnv", 0.432f}})},
+         played(0.7f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f}, {"UOsc1Rng", k16Feet},
+          {"UOsc2Rng", semitones(0)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.26f}, {"ULpfCut", 0.45f}, {"ULpfEnvM", 0.2f},
+          {"UEnv1Dec", 0.3f}, {"UEnv1Sus", 0.2f}, {"UEnv2Dec", 0.4f}, {"UEnv2Sus", 0.9f}, {"UEf2Typ", kEqualiser},
+          {"UEf2DW", 1.0f}, {"UEf2Out", 0.85f}, {"UVcaEnv", 0.7f}})},
         {1018, "FM Glass", "Fm", {"Ambient", "Bright"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.0f},
           {"UOsc2Rng", semitones(24)}, {"UOsc2FiT", 0.5f}, {"UOscCMod", 0.3f}, {"UEnv2Att", 0.1f}, {"UEnv2Rel", 0.35f},
-          {"UEf1Typ", kChorus}, {"UVcaEnv", 0.7f / struckGain(false)}})},
+          {"UEf1Typ", kChorus}, {"UVcaEnv", 0.822f / struckGain(false)}})},
         // ---- Guitar ----
         {1019, "Clean Guitar", "Guitar", {"Short", "Soft"},
          struck(0.7f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2Rng", semitones(12)},
           {"UOscMix", 0.4f}, {"ULpfCut", 0.35f}, {"ULpfEnvM", 0.7f}, {"UEnv1Dec", 0.36f}, {"UEnv1Sus", 0.1f},
-          {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UEf1Typ", kChorus}, {"UEf1Out", 0.78f},
+          {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UEf1Typ", kChorus}, {"UEf1Out", 0.755f},
           {"UVcaEnv", kPlayedGain / struckGain(true)}})},
         {1020, "Overdrive Guitar", "Guitar", {"Agressive", "Hard"},
          played(0.65f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.52f}, {"ULpfCut", 0.55f},
           {"ULpfEnvM", 0.3f}, {"UEnv2Dec", 0.55f}, {"UEnv2Sus", 0.4f}, {"UEnv2Rel", 0.18f}, {"UEf1Typ", kDistortion},
           {"UEf1DW", 1.0f}, {"UEf1Pr1", 0.7f}, {"UEf1Out", 1.0f}, {"UVcaEnv", 0.923f}})},
         {1021, "Funk Mute", "Guitar", {"Funky", "Short"},
-         played(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.4f}, {"ULpfCut", 0.35f},
+         struck(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 0.4f}, {"ULpfCut", 0.35f},
           {"ULpfRes", 0.3f}, {"ULpfEnvM", 0.8f}, {"UEnv1Dec", 0.32f}, {"UEnv1Sus", 0.0f}, {"UEnv2Dec", 0.52f},
           {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.1f}, {"UEf2Typ", kEqualiser}, {"UEf2DW", 1.0f}, {"UEf2Out", 0.85f},
-          {"UVcaEnv", 0.733f}})},
+          {"UVcaEnv", 0.733f * kPlayedGain / struckGain(true)}})},
         // ---- Lead ----
         {1022, "Saw Lead", "Lead", {"Bright", "Simple"},
          played(0.7f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Saw}, {"UOsc2FiT", 0.53f}, {"UOscModS", kModBoth},
@@ -235,7 +242,8 @@ const std::vector<ProgramSound>& programSounds() {
           {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.2f}, {"UVcaEnv", 1.0f / struckGain(false)}})},
         {1038, "Noise Snare", "Percussive", {"Noise", "Short"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Noise}, {"UOscMix", 0.6f}, {"ULpfCut", 0.8f},
-          {"ULpfEnvM", 0.0f}, {"UEnv2Dec", 0.46f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.15f}, {"UEf2Typ", kEqualiser},
+          {"ULpfEnvM", 0.0f}, {"UEnv2Att", 0.1f}, {"UEnv2Dec", 0.46f}, {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.15f},
+          {"UEf2Typ", kEqualiser},
           {"UEf2DW", 1.0f}, {"UEf2Out", 0.95f}, {"UVcaEnv", 0.445f / struckGain(false)}})},
         {1039, "Kick Drum", "Percussive", {"Hard", "Short"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Sine}, {"UOscMix", 1.0f}, {"UOsc2Rng", semitones(-12)},
@@ -247,9 +255,9 @@ const std::vector<ProgramSound>& programSounds() {
           {"UEf1DW", 0.7f}, {"UEf1Out", 0.8f}, {"UVcaEnv", 0.87f / struckGain(false)}})},
         // ---- Piano ----
         {1041, "Synth Piano", "Piano", {"Bright"},
-         struck(0.75f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2FiT", 0.51f}, {"ULpfCut", 0.45f},
-          {"ULpfEnvM", 0.7f}, {"UEnv1Dec", 0.55f}, {"UEnv1Sus", 0.1f}, {"UEnv2Dec", 0.6f}, {"UEnv2Sus", 0.0f},
-          {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.479f * kPlayedGain / struckGain(true)}})},
+         struck(0.5f, {{"UOsc1Wav", kOsc1Saw}, {"UOsc2Wav", kOsc2Rectangle}, {"UOsc2FiT", 0.51f}, {"ULpfCut", 0.45f},
+          {"ULpfEnvM", 0.7f}, {"UEnv1Dec", 0.55f}, {"UEnv1Sus", 0.1f}, {"UEnv2Att", 0.05f}, {"UEnv2Dec", 0.6f},
+          {"UEnv2Sus", 0.0f}, {"UEnv2Rel", 0.25f}, {"UVcaEnv", 0.479f * kPlayedGain / struckGain(false)}})},
         {1042, "Electric Piano", "Piano", {"Soft"},
          struck(0.5f, {{"UOsc1Wav", kOsc1Triangle}, {"UOsc2Wav", kOsc2Sine}, {"UOsc2Rng", semitones(12)},
           {"UOsc2FiT", 0.5f}, {"UOscMix", 0.4f}, {"UEnv2Dec", 0.6f}, {"UEnv2Sus", 0.15f}, {"UEnv2Rel", 0.25f},

@@ -13,7 +13,6 @@
 #include "engine/modules/ModulationScales.h"
 #include "engine/modules/ModulationSum.h"
 #include "engine/modules/types/Oscillator.h"
-#include "engine/modules/types/OscillatorGenerators.h"
 
 namespace corvex {
 namespace {
@@ -111,22 +110,11 @@ void holdFrequencies(float* f, const FrequencyRange& range) {
 // The triangle integrates the square a step per sample: the step's size at 44.1 kHz, taken smaller at
 // faster rates so that a half period, more samples long, still climbs as far.
 constexpr float kTriangleGainPerHz = 0.0023076923f;
-// Each sample's frequency meets the square of one ring latency before: at 44.1 kHz a block, 0.73 ms. Under
-// a fast pitch modulation that gap shapes the triangle's level and colour, so every rate keeps it in time.
-// Below 44.1 kHz the ring's own latency stays: the ring's newest block is not final until the next one.
-constexpr int kLongestTriangleLag = kTriangleHistorySize - kBlockFrames;
-
-int32_t triangleLag(double referenceRatio) {
-    const long lag = std::lround(double(kRingLatency) * (referenceRatio - 1.0));
-    return int32_t(lag < 0 ? 0 : lag > kLongestTriangleLag ? kLongestTriangleLag : lag);
-}
-
-void refreshCoefficients(COscillator& m, float rate, double referenceRatio, double inverseReferenceRatio) {
+void refreshCoefficients(COscillator& m, float rate, double inverseReferenceRatio) {
     m.coefficientRate = rate;
     m.inverseRate = 1.0f / rate;
     m.trackerCoefficient = float(std::pow(20.0, -320.0 / double(rate)));
     m.triangleStep = float(double(kTriangleGainPerHz) * inverseReferenceRatio);
-    m.triangleLag = triangleLag(referenceRatio);
     m.toneCoefficient1 = float(std::pow(150.0, -2400.0 / double(rate)));
     m.toneCoefficient2 = float(std::pow(250.0, -4000.0 / double(rate)));
 }

@@ -62,16 +62,8 @@ void readRing(DelayRing& ring, float* out, float sign) {
 }
 
 // The integrated square (or pulse), with the integrator's drift tracked out; a faint ramp under it
-// below 5 kHz, as under the sine. The square comes through the triangle's own history, which lets it lag
-// as long in time at every rate.
+// below 5 kHz, as under the sine.
 void renderTriangle(COscillator& m, const OscillatorBlock& b, DelayRing& source, float* out) {
-    const int w = m.triangleHistoryWrite;
-    for (int k = 0; k < kBlockFrames; ++k)
-        m.triangleHistory[(w + k) & kTriangleHistoryMask] = source.data[(source.read + k) & kRingMask];
-    source.read = (source.read + kBlockFrames) & kRingMask;
-    m.triangleHistoryWrite = (w + kBlockFrames) & kTriangleHistoryMask;
-    const int from = w - m.triangleLag;
-
     const float c = m.trackerCoefficient;
     const float step = m.triangleStep;
     float ramp = m.triangleRamp;
@@ -79,12 +71,15 @@ void renderTriangle(COscillator& m, const OscillatorBlock& b, DelayRing& source,
     float integrator = m.triangleIntegrator;
     float tracker = m.triangleTracker;
     const float steadyShare = addedRampShare(b.frequency[0]);
+    int r = source.read;
     for (int k = 0; k < kBlockFrames; ++k) {
         ramp -= increment;
         if (ramp < -0.5f) ramp += 1.0f;
         const float f = b.audioRate ? b.frequency[k] : b.frequency[0];
         increment = f * b.inverseRate;
-        integrator += f * step * m.triangleHistory[(from + k) & kTriangleHistoryMask];
+        const float weight = b.audioRate ? m.triangleWeights[k] : f;
+        integrator += weight * step * source.data[r];
+        r = (r + 1) & kRingMask;
         tracker = (1.0f - c) * integrator + c * tracker;
         const float share = b.audioRate ? addedRampShare(f) : steadyShare;
         out[k] = (integrator - tracker) * kTriangleLevel + kAddedRampLevel * ramp * share;
@@ -95,6 +90,8 @@ void renderTriangle(COscillator& m, const OscillatorBlock& b, DelayRing& source,
         tracker -= integrator;
         integrator = 0.0f;
     }
+    source.read = r;
+    for (int k = 0; k < kBlockFrames; ++k) m.triangleWeights[k] = b.frequency[k];
     m.triangleRamp = ramp;
     m.triangleIncrement = increment;
     m.triangleIntegrator = integrator;
@@ -145,8 +142,7 @@ void initOscillator(void* module, EngineContext* context) {
     m.triangleTracker = 0.0f;
     m.triangleRamp = 0.0f;
     m.triangleIncrement = 0.0f;
-    for (float& v : m.triangleHistory) v = 0.0f;
-    m.triangleHistoryWrite = 0;
+    for (float& f : m.triangleWeights) f = 0.0f;
     m.toneLow1 = 0.0f;
     m.toneLow2 = 0.0f;
     m.syncBuffer = nullptr;
@@ -154,10 +150,7 @@ void initOscillator(void* module, EngineContext* context) {
     m.firstBlock = 1;
     m.detuneVoice = -1;
     const float rate = (context != nullptr && context->sampleRate > 0.0f) ? context->sampleRate : 44100.0f;
-    if (context != nullptr)
-        refreshCoefficients(m, rate, context->referenceRatio, context->inverseReferenceRatio);
-    else
-        refreshCoefficients(m, rate, 1.0, 1.0);
+    refreshCoefficients(m, rate, context != nullptr ? context->inverseReferenceRatio : 1.0);
     if (m.marker == kStateMarker) return;
 
     m.marker = kStateMarker;
@@ -213,7 +206,7 @@ bool prepare(COscillator& m, const InputShape& shape, const ConnectionDescriptor
     const EngineContext& context = *m.head.context;
     const float rate = context.sampleRate;
     if (!(rate > 0.0f)) return false;
-    if (m.coefficientRate != rate) refreshCoefficients(m, rate, context.referenceRatio, context.inverseReferenceRatio);
+    if (m.coefficientRate != rate) refreshCoefficients(m, rate, context.inverseReferenceRatio);
 
     plan.in.read(shape, sources);
     const Inputs& in = plan.in;

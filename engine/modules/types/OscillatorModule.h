@@ -17,11 +17,6 @@ constexpr int kOscillatorPorts = 5;
 constexpr int kRingSize = 64;
 constexpr int kRingMask = kRingSize - 1;
 
-// What the triangle keeps of the square it integrates: enough to reach back as far in time at eight times
-// 44.1 kHz as the ring reaches at 44.1 kHz.
-constexpr int kTriangleHistorySize = 256;
-constexpr int kTriangleHistoryMask = kTriangleHistorySize - 1;
-
 // A generator writes a block at `write`; the port fill reads the block before it at `read`.
 struct DelayRing {
     float data[kRingSize];
@@ -86,7 +81,9 @@ struct COscillator {
     float triangleTracker;
     float triangleRamp;
     float triangleIncrement;
-    int32_t triangleHistoryWrite;
+    // The frequency each sample of the pulse ring's next block to read was made at: the integrator
+    // weighs a pulse sample by its own frequency, which under audio-rate modulation is not this block's.
+    float triangleWeights[kBlockFrames];
 
     float syncedSineSum;
     float syncedSineTracker;
@@ -100,7 +97,6 @@ struct COscillator {
     float inverseRate;
     float trackerCoefficient;
     float triangleStep;  // the triangle integrator's gain per hertz at this rate
-    int32_t triangleLag; // samples the triangle's square lags behind the ring's output, at this rate
     float toneCoefficient1;
     float toneCoefficient2;
 
@@ -108,7 +104,6 @@ struct COscillator {
     DelayRing pulseRing;
     DelayRing squareRing; // the block-rate triangle integrates this one
     float syncedSineRing[2 * kRingSize];
-    float triangleHistory[kTriangleHistorySize]; // the square as the ring gave it, block after block
 };
 
 // What one block's generators share. In the block-rate path only frequency[0] is meaningful and
