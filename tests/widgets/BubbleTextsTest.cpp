@@ -4,6 +4,7 @@
 
 #include "EditorFixture.h"
 #include "instrument/params/ParameterIndex.h"
+#include "tests/support/Snapshots.h"
 #include "widgets/MVBubbleParamComponent.h"
 
 namespace corvex {
@@ -54,6 +55,7 @@ TEST_F(BubbleTexts, ThePolyphonyBubbleFollowsAnEditWhileItIsShown) {
     ASSERT_EQ(bubble.getText(), "Polyphony \n32 voices");
     editor->notifyParameterEdit(MVGuiInterface::kNewValue, ParameterIndex::kPolyphony, 14.5f / 31.0f);
     EXPECT_TRUE(pumpUntil([&] { return bubble.getText() == "Polyphony \n16 voices"; }, 10000)) << bubble.getText();
+    keepSnapshot(bubble.createComponentSnapshot(bubble.getLocalBounds()), "polyphony-bubble.png");
 }
 
 } // namespace
