@@ -167,7 +167,8 @@ TEST_F(SequencerGraphTest, APenStrokeSetsEveryStepItCrossesWhateverItsSpeed) {
             const float fromValue = percentAt(e - 1) / 100.0f, toValue = percentAt(e) / 100.0f;
             const int direction = to > from ? 1 : -1;
             for (int s = from + direction; s != to + direction; s += direction) {
-                drawn[s] = fromValue + (toValue - fromValue) * static_cast<float>(s - from) / static_cast<float>(to - from);
+                const float share = static_cast<float>(s - from) / static_cast<float>(to - from);
+                drawn[s] = fromValue + (toValue - fromValue) * share;
                 order.push_back(s);
             }
         }
