@@ -68,8 +68,8 @@ void CorvanSequencerGraphComponent::press(juce::Point<int> at) {
     } else {
         drag_ = Drag::Tool;
         const PointerStep anchor = pointerStep(at, stepWidth_, getHeight());
-        anchorStep_ = anchor.step;
-        anchorValue_ = anchor.value;
+        anchorStep_ = currentStep_ = anchor.step;
+        anchorValue_ = currentValue_ = anchor.value;
         if (gui_->getStringSetting(guisettings::kShowPopupOnClick, guisettings::kYes) == guisettings::kYes)
             gui_->showTextBubble(stepText(anchor.step, anchor.value), this);
         cancelHover();
@@ -98,19 +98,14 @@ void CorvanSequencerGraphComponent::release() {
 }
 
 void CorvanSequencerGraphComponent::applyTool(juce::Point<int> at) {
+    const PointerStep previous{currentStep_, currentValue_};
     const PointerStep current = pointerStep(at, stepWidth_, getHeight());
     currentStep_ = current.step;
     currentValue_ = current.value;
     gui_->setTextBubbleText(stepText(current.step, current.value));
     switch (tool_) {
     case SequencerTool::Pen:
-        setStep(current.step, current.value);
-        sendStep(current.step);
-        break;
-    case SequencerTool::Eraser:
-        setStep(current.step, 0.5f);
-        sendStep(current.step);
-        break;
+    case SequencerTool::Eraser: stroke(previous, current); break;
     case SequencerTool::Line: {
         const LineSpan line = lineSpan(anchorStep_, anchorValue_, current.step, current.value);
         if (line.lo == line.hi) {
@@ -123,6 +118,20 @@ void CorvanSequencerGraphComponent::applyTool(juce::Point<int> at) {
             setStep(i, line.contains(i) ? line.valueAt(i) : gui_->getParameter(P::kSequencerFirstStep + i));
         break;
     }
+    }
+}
+
+// A quick stroke moves several steps between two mouse events: every step it crossed since the last one takes
+// its share of the way between the two events' values (the eraser's centre), in the order the pen passed them.
+void CorvanSequencerGraphComponent::stroke(PointerStep from, PointerStep to) {
+    const LineSpan line = lineSpan(from.step, from.value, to.step, to.value);
+    const int direction = to.step < from.step ? -1 : 1;
+    // The step the last event fell on has its value already, unless this event falls on it again.
+    for (int s = to.step == from.step ? to.step : from.step + direction;; s += direction) {
+        const float drawn = s == to.step ? to.value : line.valueAt(s);
+        setStep(s, tool_ == SequencerTool::Eraser ? 0.5f : drawn);
+        sendStep(s);
+        if (s == to.step) break;
     }
 }
 

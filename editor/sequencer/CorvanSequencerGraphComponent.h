@@ -68,6 +68,7 @@ public:
 private:
     bool takesInput() const { return seqgraph::takesInput(stepWidth_, getHeight()); }
     void applyTool(juce::Point<int> at);
+    void stroke(seqgraph::PointerStep from, seqgraph::PointerStep to);
     void setStep(int step, float value);
     void sendStep(int step);
     void cancelHover();

@@ -27,7 +27,7 @@ constexpr RowName kMultiNames[] = {
     {ParameterIndex::kNotePriority, "PlPrio", "PlPrio"},
     {ParameterIndex::kUnisonVoices, "UniVPN", "Unison"},
     {ParameterIndex::kPitchWheel, "PWheel", "Pitch Wheel"},
-    {ParameterIndex::kPolyphony, "Polyphon", "Polyphon"},
+    {ParameterIndex::kPolyphony, "Polyphon", "Polyphony"},
     {ParameterIndex::kReferenceTone, "A440on", "A440on"},
 };
 
@@ -165,6 +165,8 @@ std::string CorvanMultiParamsMapper::getText(int index, float value) const {
     if (index == ParameterIndex::kPitchWheel) return formatText("%+d%%", static_cast<int>((value - 0.5f) * 200.0f));
     if (index == ParameterIndex::kUnisonVoices)
         return formatText("%d voices", ParameterMapping::quantise(kUnisonChoices, value) + kLowestUnison);
+    if (index == ParameterIndex::kPolyphony)
+        return formatText("%d voices", ParameterMapping::quantise(kPolyphonyChoices, value) + kLowestPolyphony);
     return ParameterMapper::getText(index, value);
 }
 

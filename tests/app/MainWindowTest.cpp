@@ -16,6 +16,7 @@
 #include "app/StandaloneMainWindow.h"
 #include "app/StandalonePrefs.h"
 #include "tests/app/StreamerTestSupport.h"
+#include "tests/app/WindowPaint.h"
 #include "editor/frontpanel/CorvanControlPanel.h"
 #include "editor/toolbar/CorvanToolbar.h"
 #include "presets/CorvanMultiFilterManager.h"
@@ -312,13 +313,19 @@ TEST_F(MainWindowTest, ThePreferencesDialogKeepsTheChosenDeviceForTheNextStart) 
 
 // When no X server can be reached (it happened to whole-suite runs on a loaded machine, where several test
 // runs start and stop servers), JUCE still runs with no display at all: the window and its dialog must open
-// and close anyway. The case runs in a fresh process of this binary with no DISPLAY, since the X connection
-// is made once per process.
+// and close anyway. The case runs in a fresh process of this binary, since the X connection is made once per
+// process. Without DISPLAY the library would try display :0, which on a machine running other tests may well
+// be another test's server (Xvfb -displayfd takes the lowest free number): the window would open there, and
+// the process end with that server, Xlib exiting on the lost connection before anything was checked. The
+// process is given a display that no server can answer instead.
 TEST_F(MainWindowTest, WithoutADisplayTheWindowAndItsDialogStillOpenAndClose) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A local socket only (no network fallback), numbered far beyond any server a machine runs.
+    const char* const unreachable = "unix:65535";
+    ASSERT_FALSE(xwindow::answers(unreachable));
     const char* display = std::getenv("DISPLAY");
     const std::string savedDisplay = display != nullptr ? display : "";
-    unsetenv("DISPLAY");
+    setenv("DISPLAY", unreachable, 1);
     EXPECT_EXIT(
         {
             auto window = openWindow(true);
@@ -330,11 +337,15 @@ TEST_F(MainWindowTest, WithoutADisplayTheWindowAndItsDialogStillOpenAndClose) {
             window.reset();
             const bool saved = folder.getStandalonePrefsFile().existsAsFile();
             root.deleteRecursively();
-            // JUCE's own statics are not torn down: this process only answers the question.
-            std::_Exit(saved ? 0 : 1);
+            // JUCE's own statics are not torn down: this process only answers the question. Not 1, which is
+            // what Xlib exits with on a lost connection.
+            std::_Exit(saved ? 0 : 2);
         },
         ::testing::ExitedWithCode(0), "");
-    if (display != nullptr) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (display != nullptr)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 // The application as the program runs it: "Quit" and the close button ask it to quit the same way, and
@@ -448,10 +459,61 @@ TEST_F(MainWindowTest, TheWindowStatesItsFixedSizeAndStaysOnTheScreenWhenTheLcdO
     }
 }
 
-// The real pointer opens the toolbar's patch list and chooses a patch; once the patch plays, what the X server
-// shows of the window must be what the window paints when asked to paint itself whole: nothing of the menu
-// may stay behind. Runs on an X server of its own (see CMakeLists.txt).
-class RealModalMainWindowTest : public MainWindowTest {};
+// How far what the X server shows of a window is from what the window paints when asked to paint itself whole.
+struct PictureDifference {
+    int pixels = 0;
+    juce::Rectangle<int> where;
+    std::vector<unsigned long> seen; // the server's picture, row by row
+};
+
+PictureDifference differenceFromAFullPaint(juce::Component& window) {
+    PictureDifference d;
+    juce::ComponentPeer* peer = window.getPeer();
+    const int w = window.getWidth(), h = window.getHeight();
+    if (peer != nullptr) d.seen = xwindow::pixels(reinterpret_cast<xwindow::Id>(peer->getNativeHandle()), w, h);
+    if (d.seen.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        d.pixels = -1; // not on the server yet
+        return d;
+    }
+    const juce::Image painted = window.createComponentSnapshot(window.getLocalBounds(), true, 1.0f);
+    // An edge smoothed across the border of a region painted alone may differ by a few levels from the same
+    // edge painted whole; anything of a menu left behind differs by far more.
+    const auto apart = [](unsigned long a, juce::Colour b) {
+        const int channels[] = {b.getBlue(), b.getGreen(), b.getRed()};
+        int most = 0;
+        for (int c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(static_cast<int>((a >> (8 * c)) & 0xff) - channels[c]));
+        return most > 32;
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (apart(d.seen[static_cast<size_t>(y * w + x)], painted.getPixelAt(x, y))) {
+                ++d.pixels;
+                d.where = d.where.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : d.where.getUnion({x, y, 1, 1});
+            }
+    return d;
+}
+
+// Runs the message loop until the X server shows the window as it paints itself, or until the bound runs
+// out: the picture then left is what a player would keep seeing.
+PictureDifference waitUntilTheServerShowsThePaint(juce::Component& window) {
+    PictureDifference d = differenceFromAFullPaint(window);
+    // Far beyond what painting a window needs on a loaded machine; only a picture that stays wrong waits it out.
+    for (int tries = 0; tries < 500 && d.pixels != 0; ++tries) {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        d = differenceFromAFullPaint(window);
+    }
+    return d;
+}
+
+// The real pointer opens the toolbar's patch list and chooses a patch; once the patch plays and the window has
+// painted what it was asked to, what the X server shows of it must be what it paints when asked to paint itself
+// whole: nothing of the menu may stay behind. Every step waits for what it needs, not for a time. Runs on an X
+// server of its own (see CMakeLists.txt).
+class RealModalMainWindowTest : public MainWindowTest {
+protected:
+    static constexpr juce::uint32 kMenuDeafMs = 250;
+};
 
 TEST_F(RealModalMainWindowTest, ChoosingAPatchFromTheToolbarsListLeavesNothingOfTheMenuBehind) {
     if (!xwindow::available()) GTEST_SKIP() << "no X server";
@@ -459,10 +521,8 @@ TEST_F(RealModalMainWindowTest, ChoosingAPatchFromTheToolbarsListLeavesNothingOf
     ASSERT_NE(window->getEditor(), nullptr);
     window->toFront(true);
     auto* mm = juce::MessageManager::getInstance();
-    const auto settle = [mm] {
-        for (int i = 0; i < 10; ++i) mm->runDispatchLoopUntil(30);
-    };
-    settle();
+    // The pointer may only click what the server already shows.
+    ASSERT_EQ(waitUntilTheServerShowsThePaint(*window).pixels, 0) << "the window never showed its picture";
     CorvanMultiFilterManager& patches = *window->getFilter().getPatchFilterManager();
     MorvanePreset* first = patches.getCurrentPreset();
     ASSERT_NE(first, nullptr);
@@ -476,7 +536,11 @@ TEST_F(RealModalMainWindowTest, ChoosingAPatchFromTheToolbarsListLeavesNothingOf
         menu = juce::Component::getCurrentlyModalComponent();
     }
     ASSERT_NE(menu, nullptr) << "the patch list opened no menu";
-    settle();
+    // The library's menu takes no click in the first 250 ms of its window (by its millisecond counter), so that
+    // the release of the press that opened it chooses nothing; it was made before it was seen here.
+    const juce::uint32 menuSeenAt = juce::Time::getMillisecondCounter();
+    ASSERT_EQ(waitUntilTheServerShowsThePaint(*menu).pixels, 0) << "the menu never showed its rows";
+    while (juce::Time::getMillisecondCounter() - menuSeenAt <= kMenuDeafMs) mm->runDispatchLoopUntil(20);
     // A row a few below the top, which names another patch than the one playing.
     const juce::Rectangle<int> shown = menu->getScreenBounds();
     const juce::Point<int> row(shown.getX() + shown.getWidth() / 3, shown.getY() + shown.getHeight() / 3);
@@ -486,44 +550,22 @@ TEST_F(RealModalMainWindowTest, ChoosingAPatchFromTheToolbarsListLeavesNothingOf
          ++tries)
         mm->runDispatchLoopUntil(20);
     ASSERT_NE(patches.getCurrentPreset(), first) << "the choice loaded no patch";
-    settle();
 
-    juce::ComponentPeer* peer = window->getPeer();
-    ASSERT_NE(peer, nullptr);
-    const auto id = reinterpret_cast<xwindow::Id>(peer->getNativeHandle());
-    const std::vector<unsigned long> seen = xwindow::pixels(id, window->getWidth(), window->getHeight());
-    window->repaint();
-    settle();
-    const std::vector<unsigned long> repainted = xwindow::pixels(id, window->getWidth(), window->getHeight());
-    ASSERT_EQ(seen.size(), repainted.size());
-    ASSERT_FALSE(seen.empty());
-    int differing = 0;
-    juce::Rectangle<int> where;
-    // A region painted alone and the same painted whole may differ by a few levels where an edge is smoothed
-    // across the region's border; anything of a menu left behind differs by far more.
-    const auto apart = [](unsigned long a, unsigned long b) {
-        int most = 0;
-        for (int shift = 0; shift < 24; shift += 8)
-            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
-        return most > 32;
-    };
-    for (size_t i = 0; i < seen.size(); ++i)
-        if (apart(seen[i], repainted[i])) {
-            ++differing;
-            const int x = static_cast<int>(i % static_cast<size_t>(window->getWidth()));
-            const int y = static_cast<int>(i / static_cast<size_t>(window->getWidth()));
-            where = where.isEmpty() ? juce::Rectangle<int>(x, y, 1, 1) : where.getUnion({x, y, 1, 1});
-        }
-    if (differing > 0) {
+    // From here nothing is dispatched: the loop would handle X events that a faulty window leaves waiting
+    // whenever any other traffic arrives, and hide the fault.
+    ASSERT_TRUE(paintToTheServer(*window));
+    const PictureDifference left = differenceFromAFullPaint(*window);
+    if (left.pixels > 0) {
         // What the player saw, for a person to look at.
-        juce::Image shownImage(juce::Image::RGB, window->getWidth(), window->getHeight(), false);
+        const int w = window->getWidth();
+        juce::Image seenImage(juce::Image::RGB, w, window->getHeight(), false);
         for (int y = 0; y < window->getHeight(); ++y)
-            for (int x = 0; x < window->getWidth(); ++x)
-                shownImage.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(
-                                                 seen[static_cast<size_t>(y * window->getWidth() + x)] | 0xff000000u)));
-        EXPECT_TRUE(keepSnapshot(shownImage, "menu-remnant.png"));
+            for (int x = 0; x < w; ++x)
+                seenImage.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(
+                                               left.seen[static_cast<size_t>(y * w + x)] | 0xff000000u)));
+        EXPECT_TRUE(keepSnapshot(seenImage, "menu-remnant.png"));
     }
-    EXPECT_EQ(differing, 0) << "stale pixels within " << where.toString();
+    EXPECT_EQ(left.pixels, 0) << "stale pixels within " << left.where.toString();
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 # The program itself on an X server of its own with a window manager (openbox), driven by synthetic input as a
 # person would drive it: a changed factory patch saved under a new name and project, that project exported to
 # a file, then the patch deleted. Every step waits for what it needs (a window, a file) up to a deadline; the
-# settings folder is a temporary one. Usage: window_journeys.sh path/to/Corvex2
+# settings folder is a temporary one. Usage: window_journeys.sh path/to/Corvex2 path/to/window_picture
 set -euo pipefail
 
-program=${1:?usage: window_journeys.sh path/to/Corvex2}
+program=${1:?usage: window_journeys.sh path/to/Corvex2 path/to/window_picture}
+window_picture=${2:?usage: window_journeys.sh path/to/Corvex2 path/to/window_picture}
 for tool in Xvfb openbox xdotool xprop; do
     command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh installs it)"; exit 1; }
 done
@@ -116,19 +117,17 @@ open_from_editor() {
 open_from_editor '^Save Patch As' 51 12
 dialog=$(window_named '^Save Patch As')
 await 10 "the dialog to take the keyboard focus" focused_is "$dialog"
-# The name field has the focus, and selects all it holds when it takes it: the name is typed once the fields
-# have held still a while, or its first keys could be lost.
-fields() { import -window "$dialog" -crop 360x80+0+20 rgb:- 2>/dev/null | md5sum; }
-fields_still() { local a b; a=$(fields); sleep 0.5; b=$(fields); [ "$a" = "$b" ]; }
-await 10 "the dialog's fields to settle" fields_still
+# The name field has the focus, and selects all it holds when it takes it. The X server delivers the keys to
+# the program after the focus event that gave the dialog the focus, so the field has it before the first key
+# arrives; whatever it holds is selected and replaced.
 xdotool key ctrl+a
 xdotool type --delay 10 "Journey Pad"
 click_dialog "$dialog" 300 40
 xdotool key ctrl+a
 xdotool type --delay 10 "Journey"
 xdotool key Return
-# The library's logo covers the bottom right corner of every window opened in the program's first seconds,
-# "OK" with it, and takes the clicks there until it has gone: a person clicks again, and so does this.
+# On a busy machine a click can be lost on its way: a person clicks "OK" again once nothing has come of it, and
+# so does this.
 answer_ok() {
     local title=$1 x=$2 y=$3 tries=0
     until dialog_gone "$title"; do
@@ -168,13 +167,10 @@ await 20 "the file chooser" window_named "$chooser_title"
 chooser=$(window_named "$chooser_title")
 await 10 "the file chooser to take the keyboard focus" focused_is "$chooser"
 # The file name field lies above the chooser's buttons; a path typed there, then Return, names the folder and
-# the file, and Return again saves. The field selects all it holds when it takes the focus, so keys typed
-# before the focus has settled would be lost: the typing waits until the field has held still a while.
+# the file, and Return again saves. The click gives the field the focus, and the X server delivers the keys to
+# the program after the click, so the field has the focus before the first key arrives.
 eval "$(xdotool getwindowgeometry --shell "$chooser")"
-field() { import -window "$chooser" -crop 540x16+30+$((HEIGHT - 72)) rgb:- 2>/dev/null | md5sum; }
-field_still() { local a b; a=$(field); sleep 0.5; b=$(field); [ "$a" = "$b" ]; }
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 64)) click 1
-await 10 "the file name field to settle" field_still
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/Journey.cve"
 xdotool key Return
@@ -193,16 +189,18 @@ echo "exported: $(wc -c <"$work/Journey.cve") bytes"
 
 # 3. The LCD opened (the window moves up to stay on the 1000-pixel screen), and the new patch, the current one,
 #    deleted from its patch page.
+# The front panel's bottom edge, as the window shows it with the LCD shut: the panel slides down to uncover
+# the LCD, and its slide has ended when the window's bottom shows that edge again.
+main_geometry
+bottom_edge() { "$window_picture" "$main" 0 $((HEIGHT - 12)) "$WIDTH" 12; }
+shut_edge=$(bottom_edge) || fail "the window's picture cannot be read"
 click_editor 957 12
 on_screen() { main_geometry; [ "$HEIGHT" -gt 700 ] && [ $((Y + HEIGHT)) -le 1000 ]; }
 await 20 "the window, grown by the LCD, to lie wholly on the screen" on_screen
 xprop -id "$main" WM_NORMAL_HINTS | grep -q "program specified maximum size: $WIDTH by $HEIGHT" ||
     fail "the window's size hints do not give its size $WIDTH x $HEIGHT as its maximum"
-# The front panel slides down to uncover the LCD; the page is clicked once the picture holds still.
-# The LCD part of the window only: the front panel may blink while sound plays.
-picture() { import -window "$main" -crop 1000x150+8+130 rgb:- 2>/dev/null | md5sum; }
-still() { local a b; a=$(picture); sleep 0.2; b=$(picture); [ "$a" = "$b" ]; }
-await 20 "the front panel to finish its slide" still
+slid() { main_geometry; [ "$(bottom_edge)" = "$shut_edge" ]; }
+await 20 "the front panel to finish its slide" slid
 click_editor 875 158
 await 20 "the \"Delete Patch or Project\" dialog" window_named '^Delete Patch or Project'
 delete=$(window_named '^Delete Patch or Project')

@@ -31,6 +31,12 @@ Window topLevelOf(Window window) {
 
 bool available() { return display() != nullptr; }
 
+bool answers(const char* displayName) {
+    Display* d = XOpenDisplay(displayName);
+    if (d != nullptr) XCloseDisplay(d);
+    return d != nullptr;
+}
+
 bool isViewable(Id window) {
     XWindowAttributes attributes;
     return display() != nullptr && XGetWindowAttributes(display(), window, &attributes) != 0 &&

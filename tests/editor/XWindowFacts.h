@@ -12,6 +12,8 @@ using Id = unsigned long;
 
 // False when no X server can be reached.
 bool available();
+// Whether an X server answers at the display name, as DISPLAY would give it.
+bool answers(const char* displayName);
 bool isViewable(Id window);
 // The X keyboard focus is on the window or on a window inside it.
 bool hasFocus(Id window);

@@ -1,6 +1,8 @@
 // The step graph on a fake GUI interface: where the pointer lands, what each tool sends and when, the length
 // drag, the bubble's text and timing, and which play-step reports repaint.
+#include <map>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -105,9 +107,9 @@ TEST_F(SequencerGraphTest, ListensWhileItLivesAndReadsTheLayerAtConstruction) {
 }
 
 TEST_F(SequencerGraphTest, PenAndEraserSendEachStepAsTheyDraw) {
-    graph->press(at(3, 0.8f));
-    graph->drag(at(4, 0.6f));
-    graph->drag(at(40, 0.9f)); // past the right edge: the last step
+    graph->press(at(30, 0.8f));
+    graph->drag(at(31, 0.6f));
+    graph->drag(at(40, 0.9f)); // past the right edge: the last step again
     graph->release();
     graph->setTool(SequencerTool::Eraser);
     graph->press(at(4, 0.1f));
@@ -115,7 +117,7 @@ TEST_F(SequencerGraphTest, PenAndEraserSendEachStepAsTheyDraw) {
     const struct {
         int step;
         float value;
-    } expected[] = {{3, 0.8f}, {4, 0.6f}, {31, 0.9f}, {4, 0.5f}};
+    } expected[] = {{30, 0.8f}, {31, 0.6f}, {31, 0.9f}, {4, 0.5f}};
     ASSERT_EQ(gui.edits.size(), std::size(expected));
     for (size_t i = 0; i < gui.edits.size(); ++i) {
         EXPECT_EQ(gui.edits[i].kind, MVGuiInterface::kNewValue);
@@ -124,6 +126,72 @@ TEST_F(SequencerGraphTest, PenAndEraserSendEachStepAsTheyDraw) {
     }
     EXPECT_FLOAT_EQ(graph->getStepValue(4), 0.5f);
     EXPECT_FLOAT_EQ(graph->getStepValue(31), 0.9f);
+}
+
+// However fast the stroke, the mouse reports it as points some steps apart: every step between two points takes
+// its share of the way between their values and is sent, in the order the pen passed it; the steps beyond the
+// stroke keep theirs. The points' values zigzag, so that a step given a neighbour's value shows.
+TEST_F(SequencerGraphTest, APenStrokeSetsEveryStepItCrossesWhateverItsSpeed) {
+    struct Case {
+        const char* speed;
+        std::vector<int> steps; // where the mouse reported the pointer, in order
+    } const cases[] = {
+        {"one step apart", {10, 11, 12, 13, 14, 15}},
+        {"three steps apart", {2, 5, 8, 11, 14, 17, 20, 23, 26, 29}},
+        {"seven steps apart", {3, 10, 17, 24, 31}},
+        {"backward, seven steps apart", {29, 22, 15, 8, 1}},
+        {"unevenly apart", {15, 16, 18, 21, 23, 24}},
+        {"back and forth", {12, 18, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        gui.fillSteps(0.3f);
+        gui.edits.clear();
+        graph = std::make_unique<CorvanSequencerGraphComponent>(&gui);
+        graph->setBounds(0, 0, kWidth, kHeight);
+        // A value in whole pixels of the 100-pixel grid, so that the pointer gives it back exactly.
+        const auto percentAt = [](size_t event) { return event % 2 == 0 ? 90 : 20; };
+        const auto pointer = [&](size_t event) {
+            return juce::Point<int>(20 + 10 * c.steps[event], kHeight - percentAt(event));
+        };
+        graph->press(pointer(0));
+        for (size_t e = 1; e < c.steps.size(); ++e) graph->drag(pointer(e));
+        graph->release();
+
+        // What the stroke should leave: each stretch between two points, drawn in order.
+        std::map<int, float> drawn;
+        std::vector<int> order{c.steps.front()};
+        drawn[c.steps.front()] = percentAt(0) / 100.0f;
+        for (size_t e = 1; e < c.steps.size(); ++e) {
+            const int from = c.steps[e - 1], to = c.steps[e];
+            const float fromValue = percentAt(e - 1) / 100.0f, toValue = percentAt(e) / 100.0f;
+            const int direction = to > from ? 1 : -1;
+            for (int s = from + direction; s != to + direction; s += direction) {
+                const float share = static_cast<float>(s - from) / static_cast<float>(to - from);
+                drawn[s] = fromValue + (toValue - fromValue) * share;
+                order.push_back(s);
+            }
+        }
+        for (int s = 0; s < 32; ++s) {
+            const auto d = drawn.find(s);
+            EXPECT_NEAR(graph->getStepValue(s), d != drawn.end() ? d->second : 0.3f, 1e-5f) << "step " << s;
+        }
+        ASSERT_EQ(gui.edits.size(), order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            EXPECT_EQ(gui.edits[i].index, P::kSequencerFirstStep + order[i]) << "edit " << i;
+        for (const auto& [s, value] : drawn)
+            EXPECT_NEAR(gui.editsOf(P::kSequencerFirstStep + s).back().value, value, 1e-5f) << "step " << s;
+    }
+}
+
+TEST_F(SequencerGraphTest, AnEraserStrokeCentresEveryStepItCrosses) {
+    graph->setTool(SequencerTool::Eraser);
+    graph->press(at(4, 0.9f));
+    graph->drag(at(11, 0.1f));
+    graph->release();
+    for (int s = 0; s < 32; ++s)
+        EXPECT_FLOAT_EQ(graph->getStepValue(s), s >= 4 && s <= 11 ? 0.5f : 0.3f) << "step " << s;
+    EXPECT_EQ(gui.edits.size(), 8u);
 }
 
 // Drawn from step 20 back to 5, the line runs from step 5's value to the anchor's; shrunk to step 15 it gives

@@ -60,7 +60,7 @@ TEST_F(MultiRows, KeysLongNamesAndOneMapperPerClass) {
                         Row{188, "MasDTune", "Detune"}, Row{234, "UHhold", "Hold"}, Row{235, "LHold", "Hold"},
                         Row{971, "MultiMod", ""}, Row{972, "SplitKey", ""}, Row{973, "PolyMod", ""},
                         Row{974, "ArpegMod", ""}, Row{976, "PlPrio", "PlPrio"}, Row{977, "UniVPN", "Unison"},
-                        Row{978, "PWheel", "Pitch Wheel"}, Row{1009, "Polyphon", "Polyphon"}}) {
+                        Row{978, "PWheel", "Pitch Wheel"}, Row{1009, "Polyphon", "Polyphony"}}) {
         EXPECT_EQ(table->getName(r.index), r.key) << r.index;
         EXPECT_EQ(table->getLongName(r.index), r.longName) << r.index;
         EXPECT_TRUE(table->isDiscrete(r.index)) << r.index;
@@ -131,12 +131,12 @@ TEST_F(MultiRows, EachRowSetsItsStateReadsBackAndShowsIt) {
         {1009, 1.0f, [](MultiRows& r) {
              EXPECT_EQ(r.program->polyphony(), 32);
              EXPECT_EQ(r.voiceSetupWord(0, 17), 32) << "the voice limit reaches the part";
-         }, 30.5f / 31.0f, nullptr},
+         }, 30.5f / 31.0f, "32 voices"},
         {1009, 0.0f, [](MultiRows& r) {
              EXPECT_EQ(r.program->polyphony(), 2);
              EXPECT_EQ(r.voiceSetupWord(0, 17), 2);
-         }, 0.5f / 31.0f, nullptr},
-        {1009, 0.2f, [](MultiRows& r) { EXPECT_EQ(r.program->polyphony(), 8); }, 6.5f / 31.0f, nullptr},
+         }, 0.5f / 31.0f, "2 voices"},
+        {1009, 0.2f, [](MultiRows& r) { EXPECT_EQ(r.program->polyphony(), 8); }, 6.5f / 31.0f, "8 voices"},
     };
     for (const Case& c : cases) {
         fresh();
