@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 
@@ -23,9 +24,10 @@ juce::String message(const MorvanePreset& refused);
 
 } // namespace loadreport
 
-// Hears the patches and, through them, both layers' programs; tells every refusal of a choice made while it
-// lives as a warning. Refusals posted before it was made (the library's start, before any window) are the
-// start's business, not a choice of the user's. Message thread only; the calls and the patches must outlive it.
+// Hears the patches and, through them, both layers' programs; tells the refusals of a choice made while it lives
+// in one warning, each preset once (a patch naming one program for both layers is refused it twice). Refusals
+// posted before it was made (the library's start, before any window) are the start's business, not a choice of
+// the user's. Message thread only; the calls and the patches must outlive it.
 class RefusedPresetReport : public MorvanePresetFilterManagerListener {
 public:
     RefusedPresetReport(ModalCalls& calls, CorvanMultiFilterManager& patches);
@@ -36,10 +38,16 @@ public:
     void presetFilterChanged(int id, int value, int value2, void* pointer) override;
 
 private:
+    struct Pending {
+        // Set once the messages posted before this report was made have been delivered.
+        bool listening = false;
+        // The refusals heard since the last warning, in order; told once the choice's messages are all in.
+        std::vector<const MorvanePreset*> refused;
+    };
+
     ModalCalls& calls_;
     CorvanMultiFilterManager& patches_;
-    // Set once the messages posted before this report was made have been delivered.
-    std::shared_ptr<bool> listening_ = std::make_shared<bool>(false);
+    std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
 
 } // namespace corvex

@@ -200,6 +200,37 @@ TEST_F(RefusedPresetTest, ARefusedChoiceIsSaidAndEveryViewNamesWhatPlays) {
     }
 }
 
+// An undamaged patch whose program is damaged: the patch is taken, its layers play on with the program they had,
+// the window names the program that could not be loaded once (a Whole patch names it for both layers), and
+// the views name the programs that play.
+TEST_F(RefusedPresetTest, APatchWhoseProgramIsDamagedKeepsTheLayersProgramAndSaysSo) {
+    ScriptedModalCalls calls;
+    openEditor(calls);
+    MorvanePresetFilterManager& upper = programs(false);
+    MorvanePreset* upperPlaying = upper.getCurrentPreset();
+    MorvanePreset* chosen = nullptr;
+    MorvanePreset* damaged = nullptr;
+    for (int i = 0; i < patches().getNumPresets() && chosen == nullptr; ++i) {
+        MorvanePreset* patch = patches().getPreset(i);
+        MorvanePreset* program = upper.getPresetByName(patch->getAttribute(CorvanMultiFilterManager::kUpperProgramKey));
+        if (patch != patches().getCurrentPreset() && program != nullptr && program != upperPlaying) {
+            chosen = patch;
+            damaged = program;
+        }
+    }
+    ASSERT_NE(chosen, nullptr);
+    spoil(damaged->getFile(), Spoil::cutShort);
+
+    choose(Chooser::toolbarList, chosen);
+    deliverPostedMessages();
+
+    EXPECT_EQ(patches().getCurrentPreset(), chosen);
+    EXPECT_EQ(upper.getCurrentPreset(), upperPlaying);
+    ASSERT_EQ(calls.alerts.size(), 1u);
+    EXPECT_EQ(calls.alerts[0].message, "Could not load \"" + damaged->getName() + "\": the file is damaged.");
+    expectViewsNamePlaying();
+}
+
 // The same for a patch chosen in the toolbar, through the real modal loop: the warning is on the desktop, in
 // front of the editor's window, and a real click ends it.
 class RealModalRefusedPresetTest : public RefusedPresetTest {};
