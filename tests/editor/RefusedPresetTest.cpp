@@ -231,6 +231,31 @@ TEST_F(RefusedPresetTest, APatchWhoseProgramIsDamagedKeepsTheLayersProgramAndSay
     expectViewsNamePlaying();
 }
 
+// The search hides the patch that plays, and a damaged one is chosen from what it shows: the toolbar names the
+// patch that plays, not the one refused.
+TEST_F(RefusedPresetTest, WithThePlayingPatchHiddenTheToolbarStillNamesIt) {
+    ScriptedModalCalls calls;
+    openEditor(calls);
+    MorvanePreset* playing = patches().getCurrentPreset();
+    const juce::String mode = playing->getAttribute(CorvanMultiFilterManager::kModeKey) == "Split" ? "Dual" : "Split";
+    patches().setFilterText(0, CorvanMultiFilterManager::kModeKey);
+    patches().setFilterValues(0, {mode});
+    deliverPostedMessages();
+    ASSERT_EQ(patches().indexOfPreset(playing), -1);
+    MorvanePreset* chosen = patches().getPreset(0);
+    ASSERT_NE(chosen, nullptr);
+    spoil(chosen->getFile(), Spoil::cutShort);
+
+    choose(Chooser::toolbarList, chosen);
+    deliverPostedMessages();
+
+    EXPECT_EQ(patches().getCurrentPreset(), playing);
+    EXPECT_EQ(calls.alerts.size(), 1u);
+    juce::ComboBox& box = editor->getToolbar().getPresetCombo();
+    EXPECT_EQ(box.getSelectedItemIndex(), -1) << "the list ticks a patch that does not play";
+    EXPECT_EQ(box.getText(), playing->getName());
+}
+
 // The same for a patch chosen in the toolbar, through the real modal loop: the warning is on the desktop, in
 // front of the editor's window, and a real click ends it.
 class RealModalRefusedPresetTest : public RefusedPresetTest {};
