@@ -1,9 +1,9 @@
 // Answers the alerts that real modal loops show, one after another, the way a user would: once an alert is on
-// the desktop, mapped by the X server, in front of the main window and wholly on the screen, one of its buttons
-// is clicked through the X server (xdotool). Before the click, a look given by the test may wait, for a bounded
-// while, for what the screen shows around the alert, knowing where the earlier alerts stood. An alert that
-// never becomes usable, or ignores its clicks, is ended after a while: a broken alert fails the test instead of
-// hanging it.
+// the desktop, mapped by the X server, in front of the main window, holding the keyboard focus and wholly on
+// the screen, one of its buttons is clicked through the X server (xdotool). Before the click, a look given by
+// the test may wait, for a bounded while, for what the screen shows around the alert, knowing where the earlier
+// alerts stood. An alert that never becomes usable, or ignores its clicks, is ended after a while: a broken
+// alert fails the test instead of hanging it.
 #pragma once
 
 #include <functional>
@@ -17,12 +17,24 @@
 
 namespace corvex {
 
+// What the screen shows in the rectangle, whichever windows lie there, as a picture.
+inline juce::Image screenPicture(juce::Rectangle<int> r) {
+    const std::vector<unsigned long> shown = xwindow::screenPixels(r.getX(), r.getY(), r.getWidth(), r.getHeight());
+    if (shown.empty()) return {};
+    juce::Image image(juce::Image::RGB, r.getWidth(), r.getHeight(), false);
+    for (int y = 0; y < r.getHeight(); ++y)
+        for (int x = 0; x < r.getWidth(); ++x)
+            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(
+                                       shown[static_cast<size_t>(y * r.getWidth() + x)] | 0xff000000u)));
+    return image;
+}
+
 struct AlertSeen {
     juce::String title;
     juce::String message;
     // Where it stood on the screen.
     juce::Rectangle<int> bounds;
-    // On the desktop, mapped, in front of the main window and wholly on the screen.
+    // On the desktop, mapped, in front of the main window, holding the keyboard focus and wholly on the screen.
     bool usable = false;
     // The look was satisfied before the alert was answered (true when there was no look).
     bool lookPassed = false;
@@ -109,8 +121,8 @@ private:
             xwindow::isStackedAbove(window, reinterpret_cast<xwindow::Id>(mainPeer->getNativeHandle()));
         const juce::Displays::Display* display =
             juce::Desktop::getInstance().getDisplays().getDisplayForRect(alert.getScreenBounds());
-        return window != 0 && alert.isShowing() && xwindow::isViewable(window) && inFront && display != nullptr &&
-               display->userArea.contains(alert.getScreenBounds());
+        return window != 0 && alert.isShowing() && xwindow::isViewable(window) && inFront &&
+               xwindow::hasFocus(window) && display != nullptr && display->userArea.contains(alert.getScreenBounds());
     }
 
     bool click(juce::AlertWindow& alert) const {

@@ -44,17 +44,6 @@ bool apart(unsigned long shown, juce::Colour painted) {
            off(shown, painted.getBlue()) > kTolerance;
 }
 
-juce::Image screenImage(juce::Rectangle<int> r) {
-    const std::vector<unsigned long> shown = xwindow::screenPixels(r.getX(), r.getY(), r.getWidth(), r.getHeight());
-    if (shown.empty()) return {};
-    juce::Image image(juce::Image::RGB, r.getWidth(), r.getHeight(), false);
-    for (int y = 0; y < r.getHeight(); ++y)
-        for (int x = 0; x < r.getWidth(); ++x)
-            image.setPixelAt(x, y, juce::Colour(static_cast<juce::uint32>(
-                                       shown[static_cast<size_t>(y * r.getWidth() + x)] | 0xff000000u)));
-    return image;
-}
-
 class RealModalAlertTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,7 +100,7 @@ protected:
                                                           : behind.where.getUnion({x, y, 1, 1});
                 }
             }
-            if (behind.stale > 0) behind.picture = screenImage(region.getBounds().getUnion(alert.getScreenBounds()));
+            if (behind.stale > 0) behind.picture = screenPicture(region.getBounds().getUnion(alert.getScreenBounds()));
             return behind.stale == 0;
         };
     }

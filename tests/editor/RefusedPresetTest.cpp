@@ -24,6 +24,7 @@
 #include "tests/editor/RealAlertDriver.h"
 #include "tests/editor/ScriptedModalCalls.h"
 #include "tests/presets/ManagerTestSupport.h"
+#include "tests/support/Snapshots.h"
 
 namespace corvex {
 namespace {
@@ -274,7 +275,15 @@ TEST_F(RealModalRefusedPresetTest, ARefusedPatchIsSaidOnTheDesktop) {
     spoil(chosen->getFile(), Spoil::cutShort);
 
     {
-        RealAlertDriver driver(&window);
+        // What the player sees, once the warning has painted itself over the window, kept for a person to look at.
+        juce::Image seen;
+        RealAlertDriver driver(&window, "OK", [&seen, &window](juce::AlertWindow& alert,
+                                                              const std::vector<juce::Rectangle<int>>&) {
+            const juce::Rectangle<int> area = window.getScreenBounds().getUnion(alert.getScreenBounds());
+            seen = screenPicture(area);
+            const juce::Point<int> middle = alert.getScreenBounds().getCentre() - area.getPosition();
+            return seen.isValid() && seen.getPixelAt(middle.x, middle.y) != juce::Colours::black;
+        });
         choose(Chooser::toolbarList, chosen);
         auto* mm = juce::MessageManager::getInstance();
         for (int tries = 0; tries < 1000 && (driver.seen().empty() || juce::Component::getCurrentlyModalComponent() != nullptr);
@@ -286,6 +295,9 @@ TEST_F(RealModalRefusedPresetTest, ARefusedPatchIsSaidOnTheDesktop) {
         EXPECT_EQ(alert.message, "Could not load \"" + chosen->getName() + "\": the file is damaged.");
         EXPECT_TRUE(alert.usable) << "not on the desktop in front of the window";
         EXPECT_TRUE(alert.answered) << "its OK did not end it";
+        if (seen.isValid()) {
+            EXPECT_TRUE(keepSnapshot(seen, "alert-refused-patch.png"));
+        }
     }
     EXPECT_EQ(patches().getCurrentPreset(), playing);
     expectViewsNamePlaying();
