@@ -105,10 +105,20 @@ protected:
         };
     }
 
-    // Clicks the component with the real pointer, then runs the loop until the alerts have come and gone.
+    // Clicks the component with the real pointer, then runs the loop until the alerts have come and gone. A
+    // click on a window still settling on a busy machine may be lost: a person clicks again when nothing came
+    // of it, and so does this.
     void clickAndAnswer(juce::Component& target, const RealAlertDriver& alerts, size_t alertCount) {
         const juce::Point<int> at = target.getScreenBounds().getCentre();
-        ASSERT_TRUE(xdotool({"mousemove", juce::String(at.x), juce::String(at.y), "click", "1"}));
+        for (int clicks = 0; clicks < kMostClicks && juce::Component::getCurrentlyModalComponent() == nullptr &&
+                             alerts.seen().empty();
+             ++clicks) {
+            ASSERT_TRUE(xdotool({"mousemove", juce::String(at.x), juce::String(at.y), "click", "1"}));
+            for (int tries = 0; tries < 250 && juce::Component::getCurrentlyModalComponent() == nullptr &&
+                                alerts.seen().empty();
+                 ++tries)
+                pump();
+        }
         for (int tries = 0; tries < 2000 && (alerts.seen().size() < alertCount ||
                                               juce::Component::getCurrentlyModalComponent() != nullptr);
              ++tries)
@@ -132,6 +142,7 @@ protected:
     }
 
     static constexpr int kAlertMargin = 8;
+    static constexpr int kMostClicks = 3;
     // Enough of the earlier window's place to see its picture in.
     static constexpr int kLeastChecked = 400;
 
