@@ -62,6 +62,8 @@ CorvanAudioFilterEditor::CorvanAudioFilterEditor(CorvanAudioFilter* instrument, 
 
     // The patches hear the key mode and the shown layer, and may ask for a layer to be shown.
     if (patches != nullptr) patchView_ = std::make_unique<MVPatchViewBinding>(*this, *patches);
+    // A patch or program the library refuses to load is said over the window, whichever view chose it.
+    if (patches != nullptr) refusals_ = std::make_unique<RefusedPresetReport>(calls_, *patches);
     setLookAndFeel(CorvanLookAndFeel::getInstance());
     getParameterBubble().setLookAndFeel(CorvanLookAndFeel::getInstance());
     getMidiSettingsBubble().setLookAndFeel(CorvanLookAndFeel::getInstance());
@@ -88,6 +90,7 @@ CorvanAudioFilterEditor::~CorvanAudioFilterEditor() {
     animator_.cancelAllAnimations();
     animator_.setListener(nullptr);
     patchView_.reset();
+    refusals_.reset();
     corvan_->getMidiManager().removeListener(this);
     aboutPanel_.reset();
     controlPanel_.reset();

@@ -8,6 +8,7 @@
 
 #include "editor/presets/dialogs/DialogPatchSavePrompt.h"
 #include "editor/LayerFoldingEditor.h"
+#include "editor/LoadReport.h"
 #include "editor/ModalCalls.h"
 #include "editor/toolbar/CorvanMapActionHandler.h"
 #include "instrument/MorvaneMidiManagerListener.h"
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<CorvanControlPanel> controlPanel_;
     std::unique_ptr<CorvanAboutPanel> aboutPanel_;
     std::unique_ptr<MVPatchViewBinding> patchView_;
+    std::unique_ptr<RefusedPresetReport> refusals_;
     int lcdShown_ = -1;
 };
 

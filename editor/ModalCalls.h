@@ -3,6 +3,7 @@
 // runs in tests without a modal loop that nothing could end.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,6 +41,11 @@ public:
 // without this the menu's picture would stay on the panel until the pointer moved. Called after every menu
 // closes; harmless at any other time.
 void deliverWaitingWindowEvents();
+
+// An alert as the editor shows it, in the dialogs' look, not yet on the screen: "OK" (Return; Escape too when it
+// is alone), then "Cancel" (Escape) when asked for. Its modal result is 1 for OK.
+std::unique_ptr<juce::AlertWindow> makeAlert(juce::MessageBoxIconType icon, const juce::String& title,
+                                             const juce::String& message, bool withCancel);
 
 // The real thing: JUCE's modal loops.
 class JuceModalCalls : public ModalCalls {

@@ -125,11 +125,12 @@ void MorvanePresetFilterManager::setCurrentPreset(MorvanePreset* preset, bool fo
     makeCurrent(preset);
 }
 
-void MorvanePresetFilterManager::reportNotMadeCurrent(const MorvanePreset& preset) const {
+void MorvanePresetFilterManager::reportNotMadeCurrent(MorvanePreset& preset) {
     std::cerr << "Preset \"" << preset.getName() << "\" did not load and is not made current";
     if (current_ != nullptr)
         std::cerr << "; \"" << current_->getName() << "\" stays current";
     std::cerr << "\n";
+    post(kPresetRefused, id_, 0, &preset);
 }
 
 void MorvanePresetFilterManager::makeCurrent(MorvanePreset* preset) {

@@ -37,6 +37,9 @@ public:
         kImportDone = 5,
         kFilterTextSet = 11,
         kShownLayer = 12,
+        // A preset chosen did not load: value is the id, the pointer the preset refused. What played still
+        // plays and stays current, so a view that showed the choice shows the current preset again.
+        kPresetRefused = 13,
     };
     enum Id { kLowerPrograms = 0, kUpperPrograms = 1, kPatches = 2 };
 
@@ -66,7 +69,7 @@ public:
     virtual void setSortKey(const juce::String& key, int direction);
     void getSortKey(juce::String& key, int& direction) const;
     // Loads the preset, then makes it current. A preset that does not load leaves the current one, its sound
-    // and its modified mark as they were, with a message on stderr.
+    // and its modified mark as they were, with a message on stderr, and is posted as refused.
     virtual void setCurrentPreset(MorvanePreset* preset, bool force);
     // The manager's default preset while none is current.
     virtual MorvanePreset* getCurrentPreset();
@@ -146,8 +149,8 @@ protected:
     // Makes preset current without loading it (the caller has put its sound in place): the preset left goes
     // back to its saved attributes, and the change is posted.
     void makeCurrent(MorvanePreset* preset);
-    // The line on stderr for a preset that did not load and so was not made current.
-    void reportNotMadeCurrent(const MorvanePreset& preset) const;
+    // The line on stderr, and the refusal posted, for a preset that did not load and so was not made current.
+    void reportNotMadeCurrent(MorvanePreset& preset);
     void ensureList() {
         if (list_.isDirty()) updateFilteredList();
     }

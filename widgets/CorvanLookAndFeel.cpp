@@ -217,6 +217,13 @@ void CorvanLookAndFeel::positionComboBoxText(juce::ComboBox& box, juce::Label& l
     // and a border there cut its descenders.
     label.setBorderSize({0, 3, 0, 1});
     label.setFont(getComboBoxFont(box));
+    label.addListener(&typedBoxText_);
+}
+
+void CorvanLookAndFeel::TypedBoxText::editorShown(juce::Label* label, juce::TextEditor& editor) {
+    editor.setBorder(label->getBorderSize());
+    editor.setIndents(0, 0);
+    editor.setJustification(juce::Justification::centredLeft);
 }
 
 // The library makes each item as high as the box's text, and shrinks the font to fit: the LCD's small boxes

@@ -41,6 +41,7 @@ public:
                       int buttonW, int buttonH, juce::ComboBox& box) override;
     // The arrows take a square as high as the box: the LCD's boxes are small, and the library's fixed 30 pixels
     // left a 40-pixel box no room for its text.
+    // The text keeps its place while it is typed, too.
     void positionComboBoxText(juce::ComboBox& box, juce::Label& label) override;
     // A menu item's height per height of its font, below which the library shrinks the font.
     static constexpr float kPopupItemPerFontHeight = 1.3f;
@@ -65,8 +66,18 @@ public:
     juce::Colour accentColour{kAccent};
 
 private:
+    // The library's editor for a box's typed text adds indents of its own above the text, which push the box's
+    // font past the box's bottom edge: each editor takes the label's own border instead, its line centred.
+    class TypedBoxText : public juce::Label::Listener {
+    public:
+        void labelTextChanged(juce::Label*) override {}
+        void editorShown(juce::Label* label, juce::TextEditor& editor) override;
+    };
+
     CorvanLookAndFeel();
     juce::Font plainFont(float height) const;
+
+    TypedBoxText typedBoxText_;
 
     static CorvanLookAndFeel* instance;
 };

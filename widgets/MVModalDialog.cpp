@@ -1,5 +1,7 @@
 #include "widgets/MVModalDialog.h"
 
+#include "widgets/MVDialogLookAndFeel.h"
+
 namespace corvex {
 
 MVModalDialog::MVModalDialog(const juce::String& title)
@@ -7,6 +9,8 @@ MVModalDialog::MVModalDialog(const juce::String& title)
     setUsingNativeTitleBar(false);
     setTitleBarButtonsRequired(juce::DocumentWindow::closeButton, false);
     setTitleBarTextCentred(true);
+    // Its title fits whole; the panel inside keeps the library's look unless it sets its own.
+    setLookAndFeel(MVDialogLookAndFeel::getInstance());
     setOpaque(true);
     setVisible(true);
 }

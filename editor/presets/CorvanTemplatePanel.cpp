@@ -237,6 +237,11 @@ void CorvanTemplatePanel::presetFilterChanged(int id, int value, int, void*) {
         if (filters_ != nullptr && value == filters_->getId()) updateButtonStates();
         currentPresetChanged();
         break;
+    case MorvanePresetFilterManager::kPresetRefused:
+        // The row chosen names a preset that did not load: the row of the one still playing is shown again.
+        if (filters_ != nullptr && value == filters_->getId())
+            showResultRow(filters_->indexOfPreset(filters_->getCurrentPreset()));
+        break;
     case MorvanePresetManager::kDeleted:
         refreshResults();
         fillFilterList(0);

@@ -210,6 +210,10 @@ void CorvanToolbar::presetFilterChanged(int id, int value, int, void*) {
     case Library::kReverted:
     case Library::kSaved: refreshPresetCombo(); break;
     case Filter::kCurrentPresetChanged: selectCurrentInCombo(); break;
+    // The list still shows the patch that was refused.
+    case Filter::kPresetRefused:
+        if (value == Filter::kPatches) selectCurrentInCombo();
+        break;
     default: break;
     }
 }
@@ -241,12 +245,16 @@ void CorvanToolbar::refreshPresetCombo() {
     selectCurrentInCombo();
 }
 
-// A factory patch is only ever saved under a new name, so Save waits for a user patch.
+// A factory patch is only ever saved under a new name, so Save waits for a user patch. A patch the filters
+// hide is named all the same: the box never names a patch that is not playing.
 void CorvanToolbar::selectCurrentInCombo() {
     if (patches_ == nullptr) return;
     MorvanePreset* current = patches_->getCurrentPreset();
     const int row = patches_->indexOfPreset(current);
-    if (row != -1) presetCombo_->setSelectedId(row + 1, juce::dontSendNotification);
+    if (row != -1)
+        presetCombo_->setSelectedId(row + 1, juce::dontSendNotification);
+    else if (current != nullptr)
+        presetCombo_->setText(current->getName(), juce::dontSendNotification);
     getButton(kSave).setEnabled(current != nullptr && current->isUserPreset());
 }
 

@@ -30,6 +30,8 @@ inline const char* nameOf(Answer answer) {
 struct DialogSeen {
     bool appeared = false;
     juce::String title;
+    // Where it stood on the screen.
+    juce::Rectangle<int> bounds;
     bool onDesktop = false;
     bool viewable = false;
     bool inFront = false;
@@ -116,6 +118,7 @@ private:
     void look(MVModalDialog& dialog) {
         seen_.appeared = true;
         seen_.title = dialog.getName();
+        seen_.bounds = dialog.getScreenBounds();
         juce::ComponentPeer* peer = dialog.getPeer();
         const auto window = peer != nullptr ? reinterpret_cast<xwindow::Id>(peer->getNativeHandle()) : 0;
         seen_.onDesktop = dialog.isOnDesktop() && dialog.isShowing();

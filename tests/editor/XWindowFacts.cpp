@@ -107,18 +107,27 @@ SizeLimits sizeLimits(Id window) {
     return limits;
 }
 
-std::vector<unsigned long> pixels(Id window, int width, int height) {
+namespace {
+std::vector<unsigned long> pixelsOf(Window window, int x, int y, int width, int height) {
     Display* d = display();
     if (d == nullptr || width <= 0 || height <= 0) return {};
-    XImage* image = XGetImage(d, window, 0, 0, static_cast<unsigned int>(width), static_cast<unsigned int>(height),
+    XImage* image = XGetImage(d, window, x, y, static_cast<unsigned int>(width), static_cast<unsigned int>(height),
                               AllPlanes, ZPixmap);
     if (image == nullptr) return {};
     std::vector<unsigned long> values;
     values.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) values.push_back(XGetPixel(image, x, y));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) values.push_back(XGetPixel(image, column, row));
     XDestroyImage(image);
     return values;
+}
+} // namespace
+
+std::vector<unsigned long> pixels(Id window, int width, int height) { return pixelsOf(window, 0, 0, width, height); }
+
+std::vector<unsigned long> screenPixels(int x, int y, int width, int height) {
+    Display* d = display();
+    return d != nullptr ? pixelsOf(DefaultRootWindow(d), x, y, width, height) : std::vector<unsigned long>();
 }
 
 } // namespace corvex::xwindow

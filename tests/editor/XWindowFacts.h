@@ -36,5 +36,7 @@ SizeLimits sizeLimits(Id window);
 // The pixels the X server shows for the window, row by row: what a person sees there, not what the window
 // would paint now. Empty when the window cannot be read.
 std::vector<unsigned long> pixels(Id window, int width, int height);
+// The same for a rectangle of the screen, whichever windows lie there.
+std::vector<unsigned long> screenPixels(int x, int y, int width, int height);
 
 } // namespace corvex::xwindow
