@@ -24,7 +24,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAILED: $*"; exit 1; }
+# What the screen held when a step failed: the titles of the visible windows and which one had the focus.
+show_screen() {
+    [ -n "${DISPLAY:-}" ] || return 0
+    echo "--- visible windows:"
+    local id
+    for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        echo "  $id \"$(xdotool getwindowname "$id" 2>/dev/null)\" $(xdotool getwindowgeometry "$id" 2>/dev/null | tr -s '\n ' ' ')"
+    done
+    echo "  focus: $(xdotool getwindowfocus 2>/dev/null)"
+}
+fail() { echo "FAILED: $*"; show_screen; exit 1; }
 
 # Runs the command until it succeeds, every 0.1 s, for at most the given seconds.
 await() {
@@ -222,11 +232,18 @@ close_main() {
 }
 answer_alert() {
     await 30 "the \"Settings\" alert $1" window_named '^Settings$'
-    local alert
-    alert=$(window_named '^Settings$')
-    await 10 "the alert to take the keyboard focus" focused_is "$alert"
-    xdotool key Return
-    await 10 "the alert to close" dialog_gone '^Settings$'
+    # In the program's first seconds the main window can still take the focus back after the alert had it, and
+    # the Return goes to the window: a person presses it again once the alert has the focus, and so does this.
+    local alert tries=0
+    until dialog_gone '^Settings$'; do
+        tries=$((tries + 1))
+        [ "$tries" -le 8 ] || fail "Return never closed the \"Settings\" alert $1"
+        alert=$(window_named '^Settings$') || continue
+        await 10 "the alert to take the keyboard focus" focused_is "$alert"
+        xdotool key Return
+        local wait=30
+        while [ "$wait" -gt 0 ] && ! dialog_gone '^Settings$'; do sleep 0.1; wait=$((wait - 1)); done
+    done
 }
 close_main
 await 30 "the program to end" ended "${pids[2]}"
