@@ -157,10 +157,17 @@ void writeMidiFiles(SeedWriter& seeds) {
     clocked.addTrack(transport);
     save("transport-and-clock.mid", clocked);
 
+    // The library's own SMPTE setter shifts a negative number, which the sanitizers stop at: the header's
+    // division word is written here instead, 25 frames a second (as -25) of 40 ticks.
     juce::MidiFile smpte;
-    smpte.setSmpteTimeFormat(25, 40);
+    smpte.setTicksPerQuarterNote(960);
     smpte.addTrack(notes);
-    save("smpte-25-40.mid", smpte);
+    juce::MemoryOutputStream out;
+    if (!smpte.writeTo(out) || out.getDataSize() < 14) return seeds.fail("cannot write the MIDI file smpte-25-40.mid");
+    juce::MemoryBlock bytes = out.getMemoryBlock();
+    bytes[12] = static_cast<char>(256 - 25);
+    bytes[13] = 40;
+    seeds.write("render_midi", "smpte-25-40.mid", bytes.getData(), bytes.getSize());
 }
 
 // What the preferences dialog keeps for an ALSA device with a MIDI input, for a JACK one whose name is not
