@@ -87,6 +87,18 @@ bool JuceModalCalls::askOkCancel(const juce::String& title, const juce::String& 
     return runAlert(juce::MessageBoxIconType::WarningIcon, title, message, true) == 1;
 }
 
+void JuceModalCalls::showPlainInfo(const juce::String& title, const juce::String& message) {
+    runAlert(juce::MessageBoxIconType::NoIcon, title, message, false);
+}
+
+void JuceModalCalls::showPlainWarning(const juce::String& title, const juce::String& message) {
+    runAlert(juce::MessageBoxIconType::NoIcon, title, message, false);
+}
+
+bool JuceModalCalls::askPlainOkCancel(const juce::String& title, const juce::String& message) {
+    return runAlert(juce::MessageBoxIconType::NoIcon, title, message, true) == 1;
+}
+
 std::optional<juce::File> JuceModalCalls::chooseFileToSave(const juce::String& title, const juce::File& start,
                                                            const juce::String& pattern) {
     const WaitingEventsDrain drain;

@@ -33,6 +33,16 @@ public:
                                                        const juce::String& pattern) = 0;
     // The chosen item's id, 0 when the menu is dismissed.
     virtual int showMenu(const juce::PopupMenu& menu) = 0;
+
+    // The same alerts without an icon, for windows whose alerts carry none. Unless overridden they are the
+    // alerts above, so whatever answers those answers these.
+    virtual void showPlainInfo(const juce::String& title, const juce::String& message) { showInfo(title, message); }
+    virtual void showPlainWarning(const juce::String& title, const juce::String& message) {
+        showWarning(title, message);
+    }
+    virtual bool askPlainOkCancel(const juce::String& title, const juce::String& message) {
+        return askOkCancel(title, message);
+    }
 };
 
 // A menu's window, when a choice ends it, is destroyed with a round trip to the X server, which reads the
@@ -59,6 +69,9 @@ public:
     std::optional<juce::File> chooseFileToOpen(const juce::String& title, const juce::File& start,
                                                const juce::String& pattern) override;
     int showMenu(const juce::PopupMenu& menu) override;
+    void showPlainInfo(const juce::String& title, const juce::String& message) override;
+    void showPlainWarning(const juce::String& title, const juce::String& message) override;
+    bool askPlainOkCancel(const juce::String& title, const juce::String& message) override;
 };
 
 } // namespace corvex

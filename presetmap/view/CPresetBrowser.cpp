@@ -139,6 +139,7 @@ CPresetBrowser::View CPresetBrowser::getView() const {
 
 void CPresetBrowser::selectPreset(const PresetMapRecord* record, bool alreadyLoaded) {
     if (selecting_ != 0 || record == nullptr) return;
+    if (!alreadyLoaded && patchGone(*record)) return sayGone(*record);
     selecting_ = 1;
     if (!alreadyLoaded) support_.loadPreset(record->key);
     history_.setCurrent(record);
@@ -148,12 +149,30 @@ void CPresetBrowser::selectPreset(const PresetMapRecord* record, bool alreadyLoa
 }
 
 void CPresetBrowser::setCurrentRecord(const PresetMapRecord* record) {
-    if (record == nullptr || !history_.select(record)) return;
+    if (record == nullptr || record == history_.current()) return;
+    if (patchGone(*record)) return sayGone(*record);
+    history_.select(record);
     updateHistoryButtons();
     selectPreset(record, false);
 }
 
+// The map was built before the patch went: loading it would play something else, so nothing is loaded and
+// every view keeps naming what plays.
+bool CPresetBrowser::patchGone(const PresetMapRecord& record) {
+    return support_.getPresetName(record.key).empty() || (missingFile_ && missingFile_(record.key));
+}
+
+void CPresetBrowser::sayGone(const PresetMapRecord& record) {
+    modal_.showPlainWarning(kGoneTitle, "The preset \"" + juce::String::fromUTF8(record.name) +
+                                            "\" no longer exists: it was deleted after the map was built. "
+                                            "Rebuild the map to take it off.");
+}
+
 void CPresetBrowser::closeBrowser() { support_.closeBrowser(); }
+
+void CPresetBrowser::morphLoaded(const PresetMapRecord* record) {
+    if (record != nullptr) showRecordInViews(record);
+}
 
 void CPresetBrowser::presetChangedElsewhere(int64_t key) {
     const PresetMapRecords& records = map_->getRecords();
@@ -192,7 +211,7 @@ void CPresetBrowser::actionListenerCallback(const juce::String& message) {
         if (snapshots_.count() >= 2)
             showView(View::morpher);
         else
-            modal_.showInfo(kSnapshotsTitle, kMorpherRefused);
+            modal_.showPlainInfo(kSnapshotsTitle, kMorpherRefused);
     } else if (const std::optional<BrowserSnapshots::Request> request = BrowserSnapshots::parse(text)) {
         const PresetMapRecord* held = snapshots_.get(request->slot);
         if (request->store || held == nullptr)
@@ -257,7 +276,7 @@ void CPresetBrowser::runTools() {
         if (snapshots_.count() >= 2)
             morpher_.copySnapshotDistancesToClipboard();
         else
-            modal_.showInfo(kSnapshotsTitle, kCompareRefused);
+            modal_.showPlainInfo(kSnapshotsTitle, kCompareRefused);
         break;
     case kBuildBackground: buildBackgroundFromCache(); break;
     case kMds: rebuildWithSettings(); break;
@@ -300,7 +319,7 @@ void CPresetBrowser::rebuildFinished(PresetMapBuilder::Outcome outcome, const ju
     switch (outcome) {
     // The browser goes once this call has returned; the next one reads the new map.
     case PresetMapBuilder::Outcome::kWritten: support_.reopenBrowser(); break;
-    case PresetMapBuilder::Outcome::kFailed: modal_.showWarning(kRebuildFailedTitle, failure); break;
+    case PresetMapBuilder::Outcome::kFailed: modal_.showPlainWarning(kRebuildFailedTitle, failure); break;
     default: break;
     }
 }

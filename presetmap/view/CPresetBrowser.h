@@ -4,6 +4,7 @@
 // bar's messages and runs the tools menu with the map-building commands.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -41,6 +42,7 @@ public:
     static constexpr const char* kShowMorpherMessage = CPresetBrowserBar::kShowMorpherMessage;
     static constexpr const char* kSnapshotsTitle = "Not Enough Snapshots";
     static constexpr const char* kRebuildFailedTitle = "Rebuild Preset Map";
+    static constexpr const char* kGoneTitle = "Preset Not Found";
 
     enum ToolsItem { kCompare = 1, kBuildData, kInsertCoordinates, kBuildBackground, kMds, kShowInfos };
     enum class View { map, list, morpher };
@@ -54,6 +56,7 @@ public:
     // A selection the history keeps.
     void setCurrentRecord(const PresetMapRecord* record) override;
     void closeBrowser() override;
+    void morphLoaded(const PresetMapRecord* record) override;
     // A patch chosen in the main window: the bar, the list and the navigator show it (the history keeps only
     // the browser's own selections).
     void presetChangedElsewhere(int64_t key) override;
@@ -62,6 +65,9 @@ public:
     void rebuildMap() override;
     // The map could not be read (none yet, or a damaged file): it is built as a rebuild builds it.
     void buildMapIfMissing();
+    // Whether the file of a key's patch is gone from the disk while the library still holds the patch; the
+    // support alone tells only of patches gone from the library. Unset: none is.
+    void setMissingFileCheck(std::function<bool(int64_t key)> check) { missingFile_ = std::move(check); }
     // The rebuild under way or last run; null before the first.
     MapRebuildRunner* getRebuild() const { return rebuild_.get(); }
     bool isRebuilding() const { return rebuild_ != nullptr && rebuild_->isRunning(); }
@@ -100,12 +106,15 @@ private:
     void rebuildFinished(PresetMapBuilder::Outcome outcome, const juce::String& failure);
     void updateHistoryButtons();
     void showRecordInViews(const PresetMapRecord* record);
+    bool patchGone(const PresetMapRecord& record);
+    void sayGone(const PresetMapRecord& record);
 
     ISoundmapSupportBase& support_;
     ModalCalls& modal_;
     BrowserHistory history_;
     BrowserSnapshots snapshots_;
     int selecting_ = 0;
+    std::function<bool(int64_t)> missingFile_;
 
     std::unique_ptr<CPresetMapComponent> map_;
     CPresetListComponent list_;

@@ -33,6 +33,8 @@ CPresetMapComponent::CPresetMapComponent(ISoundmapSupportBase& support, ModalCal
         point->setTopLeftPosition(static_cast<int>(insideLeft(record.x, point->getWidth())),
                                   static_cast<int>(insideLeft(record.y, point->getHeight())));
         point->addListener(this);
+        // A right click on a point is a right click on the map: it never loads the point's patch.
+        point->onMenuPress = [this] { offerRebuild(); };
         addAndMakeVisible(*point);
         points_.push_back(std::move(point));
     }
@@ -54,7 +56,10 @@ void CPresetMapComponent::loadBackground() {
 }
 
 CPresetMapComponent::~CPresetMapComponent() {
-    for (auto& point : points_) point->removeListener(this);
+    for (auto& point : points_) {
+        point->removeListener(this);
+        point->onMenuPress = nullptr;
+    }
 }
 
 void CPresetMapComponent::paint(juce::Graphics& g) {
@@ -171,6 +176,7 @@ bool CPresetMapComponent::morphFrom(float x, float y) {
     const NearestMapPoints nearest = findNearestPoints(x, y);
     if (nearest.count < 2) return false;
     MorphSnapshots& morph = getMorph();
+    const PresetMapRecord* lastLoaded = nullptr;
     // Each patch is loaded in turn to read its values; the last one stays loaded until the blend replaces it.
     for (int slot = 0; slot < kMorphSlots; ++slot) {
         const PresetMapRecord* record = nearest.records[static_cast<size_t>(slot)];
@@ -179,9 +185,12 @@ bool CPresetMapComponent::morphFrom(float x, float y) {
             continue;
         }
         support_.loadPreset(record->key);
+        lastLoaded = record;
         morph.setSnapshot(slot, record, nearest.positions[static_cast<size_t>(slot)], support_.buildPresetData());
     }
     markSnapshotPoints(nearest.records.data(), kMorphSlots);
+    // The patch loaded last is what the blend is played on: the browser names it.
+    if (selector_ != nullptr) selector_->morphLoaded(lastLoaded);
     beginMorphAt(x, y);
     return true;
 }
@@ -190,7 +199,7 @@ void CPresetMapComponent::offerRebuild() {
     juce::PopupMenu menu;
     menu.addItem(kRebuildItem, "Rebuild map...");
     if (modal_.showMenu(menu) != kRebuildItem) return;
-    if (!modal_.askOkCancel(kRebuildTitle, rebuildQuestion(countPresets(support_)))) return;
+    if (!modal_.askPlainOkCancel(kRebuildTitle, rebuildQuestion(countPresets(support_)))) return;
     if (selector_ != nullptr) selector_->rebuildMap();
 }
 

@@ -1,7 +1,11 @@
 #include "presetmap/view/CorvanOpenMapActionHandler.h"
 
 #include "editor/ModalCalls.h"
+#include "presetmap/PresetKey.h"
 #include "presetmap/view/CPresetBrowserWindow.h"
+#include "presets/CorvanMultiFilterManager.h"
+#include "presets/MorvanePreset.h"
+#include "presets/MorvanePresetManager.h"
 
 namespace corvex {
 
@@ -33,6 +37,7 @@ void CorvanOpenMapActionHandler::toggleBrowser(CorvanMultiFilterManager* patches
     if (adapter_ == nullptr) {
         if (patches == nullptr || instrument == nullptr) return;
         adapter_ = std::make_unique<CorvanSoundmapAdapter>(*patches, *instrument, folder_, this);
+        patches_ = patches;
     }
     if (window_ != nullptr) {
         window_->setVisible(!window_->isVisible());
@@ -44,6 +49,13 @@ void CorvanOpenMapActionHandler::toggleBrowser(CorvanMultiFilterManager* patches
 void CorvanOpenMapActionHandler::makeWindow() {
     window_ = std::make_unique<CPresetBrowserWindow>(*adapter_, modal_);
     window_->setTopLeftPosition(kWindowX, kWindowY);
+    window_->getBrowser().setMissingFileCheck([patches = patches_](int64_t key) {
+        const MorvanePresetManager* manager = patches != nullptr ? patches->getPresetManager() : nullptr;
+        if (manager == nullptr) return false;
+        for (const auto& [identifier, preset] : manager->getPresets())
+            if (presetKeyFromId(identifier) == key) return !preset->getFile().existsAsFile();
+        return false;
+    });
     window_->addComponentListener(this);
     window_->setVisible(true);
     // No map yet, or a damaged one: it is built now, in the background, rather than shown empty.
@@ -52,8 +64,10 @@ void CorvanOpenMapActionHandler::makeWindow() {
 
 void CorvanOpenMapActionHandler::reopenBrowser() {
     if (window_ == nullptr) return;
+    // A window the user closed while the map was built stays closed: the next click opens the new map.
+    const bool shown = window_->isVisible();
     closeBrowser();
-    reopen_ = true;
+    reopen_ = shown;
 }
 
 void CorvanOpenMapActionHandler::closeBrowser() {

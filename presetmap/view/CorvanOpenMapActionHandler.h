@@ -36,8 +36,8 @@ public:
     // Asked from inside the browser (a rebuild): the window disappears at once and is deleted once the call
     // that asked has returned, so that nothing runs on a browser that is gone.
     void closeBrowser() override;
-    // After a rebuild: the window goes as closeBrowser has it go, and a new one over the new map takes its
-    // place once the call that asked has returned.
+    // After a rebuild: the window goes as closeBrowser has it go, and, if it was shown, a new one over the new
+    // map takes its place once the call that asked has returned.
     void reopenBrowser() override;
 
     CPresetBrowserWindow* getWindow() const { return window_.get(); }
@@ -52,6 +52,8 @@ private:
     std::unique_ptr<ModalCalls> ownModal_;
     ModalCalls& modal_;
     std::unique_ptr<CorvanSoundmapAdapter> adapter_;
+    // The library the adapter was made over.
+    CorvanMultiFilterManager* patches_ = nullptr;
     std::unique_ptr<CPresetBrowserWindow> window_;
     std::vector<std::unique_ptr<CPresetBrowserWindow>> closing_;
     bool reopen_ = false;

@@ -74,6 +74,25 @@ void PresetMapButton::setType(int type) {
     repaint();
 }
 
+void PresetMapButton::mouseDown(const juce::MouseEvent& e) {
+    menuPress_ = e.mods.isPopupMenu();
+    if (!menuPress_) return juce::ShapeButton::mouseDown(e);
+    // May delete this button: nothing of it is touched afterwards.
+    if (onMenuPress) onMenuPress();
+}
+
+void PresetMapButton::mouseDrag(const juce::MouseEvent& e) {
+    if (!menuPress_) juce::ShapeButton::mouseDrag(e);
+}
+
+void PresetMapButton::mouseUp(const juce::MouseEvent& e) {
+    if (menuPress_) {
+        menuPress_ = false;
+        return;
+    }
+    juce::ShapeButton::mouseUp(e);
+}
+
 void PresetMapButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) {
     if (!isEnabled()) isMouseOver = isButtonDown = false;
     const int type = getEffectiveType();

@@ -1,6 +1,8 @@
 // One patch on the map, or an instrument type's icon: a small shape whose form and colours tell the type.
 #pragma once
 
+#include <functional>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "presetmap/PresetMapRecord.h"
@@ -15,6 +17,13 @@ public:
     explicit PresetMapButton(const juce::String& componentName);
 
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
+    // A press of the menu button is never a click: it goes to onMenuPress (nothing when unset).
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+    // Set by the map, whose points offer the map's menu rather than load their patch.
+    std::function<void()> onMenuPress;
 
     const PresetMapRecord* getRecord() const { return record_; }
     // The record's type when there is one; always within 0..11.
@@ -34,6 +43,8 @@ private:
     const PresetMapRecord* record_;
     int type_;
     float zoom_ = 1.0f;
+    // From a menu press to its release, the button sees nothing of the mouse.
+    bool menuPress_ = false;
 };
 
 } // namespace corvex

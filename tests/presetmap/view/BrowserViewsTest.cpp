@@ -158,6 +158,7 @@ PresetMapRecord makeRecord(int64_t key, const char* name, int type, const char* 
 class SelectionLog : public IPresetSelector {
 public:
     void setCurrentRecord(const PresetMapRecord* record) override { selected.push_back(record); }
+    void morphLoaded(const PresetMapRecord*) override {}
     void closeBrowser() override {}
     void rebuildMap() override {}
     std::vector<const PresetMapRecord*> selected;

@@ -87,13 +87,15 @@ TEST_F(BrowserOverInstrument, FollowsThePatchChosenInTheMainWindowButNotItsOwnMo
         EXPECT_EQ(browser->getList().getCurrentRecord(), shown) << identifier;
         EXPECT_TRUE(browser->getNavigator().getMarker().isVisible()) << identifier;
     }
-    const juce::String before = shownName();
-    // A morph click loads four patches in turn: the browser keeps showing what the player chose.
+    // A morph click loads four patches in turn and plays its blend on the last: the browser names that one,
+    // and the loads' own messages, arriving later, change nothing.
     const PresetMapRecord& first = browser->getMap().getRecords().front();
     ASSERT_TRUE(browser->getMap().morphFrom(first.x + 30, first.y + 30));
+    const juce::String playing = library.patches().getCurrentPreset()->getName();
+    EXPECT_EQ(shownName(), playing);
     browser->getMap().endMorph();
     library.deliverMessages();
-    EXPECT_EQ(shownName(), before);
+    EXPECT_EQ(shownName(), playing);
 
     // A patch the map does not hold: its name, and no marks.
     chooseInMainWindow("Default");

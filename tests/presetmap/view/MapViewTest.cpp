@@ -63,6 +63,7 @@ protected:
     }
 
     void setCurrentRecord(const PresetMapRecord* record) override { selected.push_back(record); }
+    void morphLoaded(const PresetMapRecord* record) override { morphNamed.push_back(record); }
     void closeBrowser() override {
         ++closes;
         view.reset();
@@ -74,6 +75,7 @@ protected:
     ScriptedModalCalls modal;
     std::unique_ptr<CPresetMapComponent> view;
     std::vector<const PresetMapRecord*> selected;
+    std::vector<const PresetMapRecord*> morphNamed;
     int closes = 0;
     int rebuilds = 0;
 };

@@ -4,6 +4,10 @@
 // After each opening, once the window manager has framed and placed it, it checks what X says: the window is
 // 640 x 542, its frame lies wholly on the screen, and its size hints ask for that size. Prints what it saw;
 // exits 1 when a check failed, 2 when the window never appeared.
+// With "menu-escape" it answers the map's menus and alerts as the program does (the library's own modal loops)
+// and plays a user through X input: a right click on the map, Escape, then a click where the menu's item was.
+// Escape must close the menu and the click must reach the map, never the menu.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,6 +24,8 @@
 // Last: Xlib's macros (Success, None, Status) clash with names in the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -85,9 +91,137 @@ Seen settle(Display* display, Window window) {
     return last;
 }
 
+// A place of the map's view, in the window's own pixels: the centre of a point, or one that no point covers
+// away from the view's edges.
+juce::Point<int> mapPlace(corvex::CPresetBrowserWindow& window, bool onPoint) {
+    corvex::CPresetBrowser& browser = window.getBrowser();
+    corvex::CPresetMapComponent& map = browser.getMap();
+    const juce::Rectangle<int> view = browser.getMapViewport().getViewArea().reduced(4);
+    if (onPoint)
+        for (size_t n = 0; n < map.getRecords().size(); ++n)
+            if (view.contains(map.getPoint(n)->getBounds()))
+                return window.getLocalPoint(map.getPoint(n), map.getPoint(n)->getLocalBounds().getCentre());
+    for (int y = view.getY() + 36; y < view.getBottom(); y += 4)
+        for (int x = view.getX() + 36; x < view.getRight(); x += 4)
+            if (!onPoint && map.getComponentAt(x, y) == &map) return window.getLocalPoint(&map, juce::Point<int>(x, y));
+    return {};
+}
+
+// The user's steps, taken by a timer so that they go on while a menu or an alert runs its own loop. Each step
+// waits for what the one before should have led to, within a generous bound.
+class MenuEscapeJourney : private juce::Timer {
+public:
+    MenuEscapeJourney(Display* display, Window window, juce::Point<int> place, corvex::CPresetBrowser& browser)
+        : display_(display), window_(window), place_(place), browser_(browser) {
+        startTimer(kTickMs);
+    }
+    bool done() const { return stage_ == Stage::done; }
+    int failures() const { return failures_; }
+
+private:
+    static constexpr int kTickMs = 20;
+    static constexpr int kBoundTicks = 10 * 1000 / kTickMs;
+    enum class Stage { rightClick, menuShown, menuGone, clickReached, done };
+
+    void fail(const char* what) {
+        std::printf("menu-escape: FAILED: %s\n", what);
+        ++failures_;
+    }
+    void pressAt(juce::Point<int> inWindow, unsigned int button) {
+        Window child = 0;
+        int rootX = 0, rootY = 0;
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), inWindow.x, inWindow.y, &rootX, &rootY,
+                              &child);
+        XTestFakeMotionEvent(display_, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        XFlush(display_);
+    }
+    void next(Stage stage) {
+        stage_ = stage;
+        ticks_ = 0;
+    }
+    void timerCallback() override {
+        juce::Component* modal = juce::Component::getCurrentlyModalComponent();
+        if (auto* alert = dynamic_cast<juce::AlertWindow*>(modal)) {
+            fail("a click after Escape chose the menu's item: the rebuild question is asked");
+            alert->exitModalState(0);
+            next(Stage::done);
+            return;
+        }
+        if (++ticks_ > kBoundTicks) {
+            static const char* const late[] = {"", "the right click showed no menu", "Escape did not close the menu",
+                                               "the click after Escape never reached the map", ""};
+            fail(late[static_cast<int>(stage_)]);
+            if (modal != nullptr) modal->exitModalState(0);
+            next(Stage::done);
+            return;
+        }
+        switch (stage_) {
+        case Stage::rightClick:
+            pressAt(place_, Button3);
+            next(Stage::menuShown);
+            break;
+        case Stage::menuShown:
+            if (modal == nullptr || modal->getTopLevelComponent() == browser_.getTopLevelComponent()) break;
+            // The menu's item, where the user will click once the menu is meant to be gone.
+            item_ = browser_.getTopLevelComponent()->getLocalPoint(nullptr, modal->getScreenBounds().getCentre());
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Escape), True, CurrentTime);
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Escape), False, CurrentTime);
+            XFlush(display_);
+            next(Stage::menuGone);
+            break;
+        case Stage::menuGone:
+            if (modal != nullptr) break;
+            std::printf("menu-escape: Escape closed the menu\n");
+            pressAt(item_, Button1);
+            next(Stage::clickReached);
+            break;
+        case Stage::clickReached:
+            // A left click on the map morphs from there: the snapshots it takes are marked.
+            if (browser_.getMap().getMorph().countSnapshots() < 2) break;
+            std::printf("menu-escape: the click after Escape reached the map\n");
+            if (browser_.isRebuilding()) fail("a rebuild runs");
+            next(Stage::done);
+            break;
+        case Stage::done: stopTimer(); break;
+        }
+    }
+
+    Display* display_;
+    Window window_;
+    juce::Point<int> place_;
+    juce::Point<int> item_;
+    corvex::CPresetBrowser& browser_;
+    Stage stage_ = Stage::rightClick;
+    int ticks_ = 0;
+    int failures_ = 0;
+};
+
+int menuEscape(corvex::testing::InstrumentLibrary& library, Display* display, bool onPoint) {
+    // No modal calls given: the handler answers with the library's own loops, as in the program.
+    corvex::CorvanOpenMapActionHandler handler(library.folder);
+    handler.toggleBrowser(&library.patches(), library.instrument.get());
+    corvex::CPresetBrowserWindow* shown = handler.getWindow();
+    if (shown == nullptr || shown->getPeer() == nullptr) {
+        std::fprintf(stderr, "menu-escape: no window on the desktop\n");
+        return 2;
+    }
+    const auto window = reinterpret_cast<Window>(shown->getPeer()->getNativeHandle());
+    if (!settle(display, window).mapped) return 2;
+    std::printf("menu-escape: right click %s\n", onPoint ? "on a point" : "between points");
+    MenuEscapeJourney journey(display, window, mapPlace(*shown, onPoint), shown->getBrowser());
+    for (int n = 0; n < 6000 && !journey.done(); ++n) juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    if (!journey.done()) std::printf("menu-escape: FAILED: the journey did not end\n");
+    const bool passed = journey.done() && journey.failures() == 0;
+    std::printf("%s\n", passed ? "the menu went with Escape and left the next click alone" : "the menu journey went wrong");
+    return passed ? 0 : 1;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool escapeJourney = argc > 1 && std::string(argv[1]) == "menu-escape";
     corvex::testing::InstrumentLibrary library;
     if (!corvex::PresetMapBuilder(*library.adapter).run()) {
         std::fprintf(stderr, "the factory bank's map could not be built\n");
@@ -99,6 +233,12 @@ int main() {
     if (display == nullptr) {
         std::fprintf(stderr, "no X display\n");
         return 2;
+    }
+    if (escapeJourney) {
+        int status = 0;
+        for (const bool onPoint : {true, false}) status = std::max(status, menuEscape(library, display, onPoint));
+        XCloseDisplay(display);
+        return status;
     }
     const int screenWidth = DisplayWidth(display, DefaultScreen(display));
     const int screenHeight = DisplayHeight(display, DefaultScreen(display));
