@@ -34,7 +34,7 @@ CPresetMapComponent::CPresetMapComponent(ISoundmapSupportBase& support, ModalCal
                                   static_cast<int>(insideLeft(record.y, point->getHeight())));
         point->addListener(this);
         // A right click on a point is a right click on the map: it never loads the point's patch.
-        point->onMenuPress = [this] { offerRebuild(); };
+        point->onMenuClick = [this] { offerRebuild(); };
         addAndMakeVisible(*point);
         points_.push_back(std::move(point));
     }
@@ -58,7 +58,7 @@ void CPresetMapComponent::loadBackground() {
 CPresetMapComponent::~CPresetMapComponent() {
     for (auto& point : points_) {
         point->removeListener(this);
-        point->onMenuPress = nullptr;
+        point->onMenuClick = nullptr;
     }
 }
 
@@ -82,17 +82,25 @@ void CPresetMapComponent::paint(juce::Graphics& g) {
 }
 
 void CPresetMapComponent::mouseDown(const juce::MouseEvent& e) {
-    if (e.mods.isRightButtonDown()) {
+    // The menu opens when the button is let go: a menu shown under a pressed button takes the release that
+    // follows (or, when the window manager swallowed it, the next key or move) as the choice of its item.
+    menuPress_ = e.mods.isPopupMenu();
+    if (!menuPress_) morphFrom(e.position.x, e.position.y);
+}
+
+void CPresetMapComponent::mouseDrag(const juce::MouseEvent& e) {
+    if (!menuPress_) continueMorph(e);
+}
+
+void CPresetMapComponent::mouseUp(const juce::MouseEvent&) {
+    if (menuPress_) {
+        menuPress_ = false;
         // May delete this view: nothing follows the call.
         offerRebuild();
         return;
     }
-    morphFrom(e.position.x, e.position.y);
+    endMorph();
 }
-
-void CPresetMapComponent::mouseDrag(const juce::MouseEvent& e) { continueMorph(e); }
-
-void CPresetMapComponent::mouseUp(const juce::MouseEvent&) { endMorph(); }
 
 void CPresetMapComponent::buttonClicked(juce::Button* button) {
     auto* point = dynamic_cast<PresetMapButton*>(button);

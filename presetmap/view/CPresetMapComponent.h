@@ -85,6 +85,8 @@ private:
     PresetMapRecords records_;
     std::vector<std::unique_ptr<PresetMapButton>> points_;
     juce::Image background_;
+    // From a press of the menu button to its release, the mouse is not morphing.
+    bool menuPress_ = false;
     juce::String backgroundNote_;
     IPresetSelector* selector_ = nullptr;
     float zoom_ = 1.0f;

@@ -76,9 +76,7 @@ void PresetMapButton::setType(int type) {
 
 void PresetMapButton::mouseDown(const juce::MouseEvent& e) {
     menuPress_ = e.mods.isPopupMenu();
-    if (!menuPress_) return juce::ShapeButton::mouseDown(e);
-    // May delete this button: nothing of it is touched afterwards.
-    if (onMenuPress) onMenuPress();
+    if (!menuPress_) juce::ShapeButton::mouseDown(e);
 }
 
 void PresetMapButton::mouseDrag(const juce::MouseEvent& e) {
@@ -88,6 +86,8 @@ void PresetMapButton::mouseDrag(const juce::MouseEvent& e) {
 void PresetMapButton::mouseUp(const juce::MouseEvent& e) {
     if (menuPress_) {
         menuPress_ = false;
+        // May delete this button: nothing of it is touched afterwards.
+        if (onMenuClick) onMenuClick();
         return;
     }
     juce::ShapeButton::mouseUp(e);

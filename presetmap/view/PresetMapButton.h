@@ -17,13 +17,14 @@ public:
     explicit PresetMapButton(const juce::String& componentName);
 
     void paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown) override;
-    // A press of the menu button is never a click: it goes to onMenuPress (nothing when unset).
+    // A click of the menu button is never a click of the button: its release goes to onMenuClick (nothing when
+    // unset), so that a menu it opens finds no button held.
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
     // Set by the map, whose points offer the map's menu rather than load their patch.
-    std::function<void()> onMenuPress;
+    std::function<void()> onMenuClick;
 
     const PresetMapRecord* getRecord() const { return record_; }
     // The record's type when there is one; always within 0..11.

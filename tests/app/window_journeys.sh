@@ -219,6 +219,33 @@ answer_ok '^Delete Patch or Project' 128 198
 await 20 "the patch \"Journey Pad\" to leave the disk" bash -c "! grep -rlaq --include='*.cvm' 'Journey Pad' '$settings/User'"
 echo "deleted"
 
+# 4. The map opened from the toolbar's button; the player, busy in the main window, right-clicks the map and
+#    leaves its menu with Escape: the menu goes, nothing is chosen, and the next right click offers it again.
+open_from_editor '^Soundmap$' 911 12
+# The first opening builds the map in a busy window, then opens the built map in a new window.
+await 120 "the map's first build to end" dialog_gone '^busy\.\.\.$'
+await 20 "the built map's window" window_named '^Soundmap$'
+menu_up() { window_named '^menu$' >/dev/null; }
+right_click_map() {
+    local soundmap
+    soundmap=$(window_named '^Soundmap$') || return 1
+    eval "$(xdotool getwindowgeometry --shell "$soundmap")"
+    xdotool mousemove $((X + 150)) $((Y + 200)) click 3
+}
+for round in 1 2; do
+    main_geometry
+    xdotool mousemove $((X + 300)) $((Y + 14)) click 1
+    right_click_map
+    await 20 "the map's menu (round $round)" menu_up
+    # The player reads the menu a moment, longer than a menu waits before a button's release may choose the
+    # item under the pointer.
+    sleep 0.5
+    xdotool key Escape
+    await 10 "Escape to close the map's menu (round $round)" bash -c "! xdotool search --onlyvisible --name '^menu\$' >/dev/null 2>&1"
+    ! window_named '^Rebuild Preset Map' >/dev/null || fail "Escape chose the map's menu item"
+done
+echo "map menu: Escape closes it"
+
 # 4. A full disk. The player closes the window; "plugin.prefs" is then empty, as a full disk once left it, and the
 #    disk has no room at all: the next start sets the empty file aside and says so, and the close that cannot write
 #    "midi.prefs" says so too and keeps the file byte for byte. Both are said in a "Settings" alert on the desktop.

@@ -477,10 +477,15 @@ TEST_F(OpenMapTest, TheFirstOpeningAndARebuildShowTheNewMapInANewWindow) {
     modal.answerMenu(1);
     modal.answerOkCancel(true);
     juce::Component& map = browser->getMap();
-    map.mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f},
-                                   juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f,
-                                   0.0f, 0.0f, &map, &map, juce::Time::getCurrentTime(), {10.0f, 10.0f},
-                                   juce::Time::getCurrentTime(), 1, false));
+    const auto rightButton = [&](juce::ModifierKeys mods) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {10.0f, 10.0f}, mods, 0.0f,
+                                0.0f, 0.0f, 0.0f, 0.0f, &map, &map, juce::Time::getCurrentTime(), {10.0f, 10.0f},
+                                juce::Time::getCurrentTime(), 1, false);
+    };
+    map.mouseDown(rightButton(juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier)));
+    // The menu opens on the release.
+    EXPECT_FALSE(modal.allAnswered());
+    map.mouseUp(rightButton(juce::ModifierKeys()));
     EXPECT_TRUE(browser->isRebuilding());
     CPresetBrowser& rebuilt = *nextWindow(second);
     PresetMapRecords cached;
