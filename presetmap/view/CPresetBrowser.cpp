@@ -143,13 +143,14 @@ void CPresetBrowser::selectPreset(const PresetMapRecord* record, bool alreadyLoa
     selecting_ = 1;
     if (!alreadyLoaded) support_.loadPreset(record->key);
     history_.setCurrent(record);
+    currentPlays_ = true;
     support_.presetSelected();
     showRecordInViews(record);
     selecting_ = 0;
 }
 
 void CPresetBrowser::setCurrentRecord(const PresetMapRecord* record) {
-    if (record == nullptr || record == history_.current()) return;
+    if (record == nullptr || (record == history_.current() && currentPlays_)) return;
     if (patchGone(*record)) return sayGone(*record);
     history_.select(record);
     updateHistoryButtons();
@@ -171,12 +172,16 @@ void CPresetBrowser::sayGone(const PresetMapRecord& record) {
 void CPresetBrowser::closeBrowser() { support_.closeBrowser(); }
 
 void CPresetBrowser::morphLoaded(const PresetMapRecord* record) {
-    if (record != nullptr) showRecordInViews(record);
+    if (record == nullptr) return;
+    // The history's patch no longer plays: a click on its point loads it again.
+    currentPlays_ = false;
+    showRecordInViews(record);
 }
 
 void CPresetBrowser::presetChangedElsewhere(int64_t key) {
     const PresetMapRecords& records = map_->getRecords();
     const auto on = std::find_if(records.begin(), records.end(), [key](const PresetMapRecord& r) { return r.key == key; });
+    currentPlays_ = history_.current() != nullptr && history_.current()->key == key;
     if (on != records.end()) return showRecordInViews(&*on);
     // A patch the map does not hold (saved since the map was built, or "Default"): its name, and no mark.
     bar_.setPresetName(juce::String::fromUTF8(support_.getPresetName(key).c_str()));

@@ -112,6 +112,8 @@ private:
     ISoundmapSupportBase& support_;
     ModalCalls& modal_;
     BrowserHistory history_;
+    // Whether the history's current patch is the one playing (a morph or the main window may have replaced it).
+    bool currentPlays_ = true;
     BrowserSnapshots snapshots_;
     int selecting_ = 0;
     std::function<bool(int64_t)> missingFile_;

@@ -219,6 +219,18 @@ TEST_F(MapInUse, TheBarNamesThePatchAMorphPlaysOn) {
         juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
         namesPlaying();
     }
+    // The patch chosen before the morph no longer plays: a click on its point plays it again.
+    const PresetMapRecord* chosen = browser().getCurrentRecord();
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_NE(playing()->getName().toStdString(), std::string(chosen->getName())) << "the morph ended on it";
+    PresetMapButton* point = nullptr;
+    for (size_t n = 0; n < map().getRecords().size(); ++n)
+        if (map().getPoint(n)->getRecord() == chosen) point = map().getPoint(n);
+    ASSERT_NE(point, nullptr);
+    browser().getMapViewport().setViewPosition(point->getPosition() - juce::Point<int>(40, 40));
+    press(point->getBounds().getCentre(), juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ(playing()->getName().toStdString(), std::string(chosen->getName()));
+    namesPlaying();
 }
 
 } // namespace
