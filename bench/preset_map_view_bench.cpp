@@ -62,7 +62,12 @@ BENCHMARK(BM_MapRepaint)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
 // Per iteration: the browser opened over a damaged "mapBackground.png" until its map shows a background again.
 // The counters say how long the message thread itself worked without answering (its longest stretch between
 // two ticks of a 5 ms timer) and its CPU time over the whole opening.
+juce::JUCEApplicationBase* noApplication() { return nullptr; }
+
 void BM_OpenOverDamagedBackground(benchmark::State& state) {
+    // As a standalone program: JUCE then installs its X error handlers, and the busy window's harmless X error
+    // under Xvfb without a window manager does not end the process.
+    juce::JUCEApplicationBase::createInstance = &noApplication;
     const juce::ScopedJuceInitialiser_GUI runtime;
     const juce::File root = juce::File::createTempFile("preset-map-background-bench");
     root.createDirectory();
