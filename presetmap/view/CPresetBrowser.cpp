@@ -284,15 +284,16 @@ void CPresetBrowser::runTools() {
 
 void CPresetBrowser::buildBackgroundFromCache() {
     if (isRebuilding()) return;
-    startBackground(
-        [path = support_.getCacheFilePath()] {
-            PresetMapRecords records;
-            readPresetMapCache(path, records);
-            return records;
-        },
-        [this](PresetMapBuilder::Outcome outcome, const juce::String& failure) {
-        if (outcome == PresetMapBuilder::Outcome::kWritten) map_->showRedrawnBackground(rebuild_->getBackground(), true);
-        if (outcome == PresetMapBuilder::Outcome::kFailed) modal_.showWarning(kRebuildFailedTitle, failure);
+    // The cache is read on the worker too: it grows with the library.
+    const auto cached = [path = support_.getCacheFilePath()] {
+        PresetMapRecords records;
+        readPresetMapCache(path, records);
+        return records;
+    };
+    startBackground(cached, [this](PresetMapBuilder::Outcome outcome, const juce::String& failure) {
+        using Outcome = PresetMapBuilder::Outcome;
+        if (outcome == Outcome::kWritten) map_->showRedrawnBackground(rebuild_->getBackground(), true);
+        if (outcome == Outcome::kFailed) modal_.showWarning(kRebuildFailedTitle, failure);
     });
 }
 
@@ -308,7 +309,8 @@ void CPresetBrowser::rebuildMap() {
 void CPresetBrowser::buildMapIfMissing() {
     if (map_->getCacheRead() != PresetCacheRead::kRead) return rebuildMap();
     if (!map_->needsBackgroundRedraw() || isRebuilding()) return;
-    startBackground([records = map_->getRecords()] { return records; }, [this](PresetMapBuilder::Outcome outcome, const juce::String&) {
+    const auto shown = [records = map_->getRecords()] { return records; };
+    startBackground(shown, [this](PresetMapBuilder::Outcome outcome, const juce::String&) {
         // A cancel keeps the plain ground and the note; a picture that could not be saved is shown all the same.
         const juce::Image& drawn = rebuild_->getBackground();
         if (drawn.isValid()) map_->showRedrawnBackground(drawn, outcome == PresetMapBuilder::Outcome::kWritten);

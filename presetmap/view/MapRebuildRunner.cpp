@@ -105,8 +105,10 @@ void MapRebuildRunner::drawBackground(const RecordSource& source, const std::str
         return;
     }
     outcome_ = Outcome::kFailed;
-    failure_ = png.isEmpty() ? juce::String("The map background could not be drawn. The map is left as it was.")
-                             : "The map background could not be saved as \"" + juce::String::fromUTF8(path.c_str()) + "\".";
+    if (png.isEmpty())
+        failure_ = "The map background could not be drawn. The map is left as it was.";
+    else
+        failure_ = "The map background could not be saved as \"" + juce::String::fromUTF8(path.c_str()) + "\".";
     std::cerr << "Preset map : " << failure_ << "\n";
 }
 
