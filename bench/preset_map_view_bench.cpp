@@ -1,5 +1,7 @@
 // A full repaint of the preset map: background and every point, over the factory bank's map and over 5,000
-// patches spread at random (the factory map's background kept). Run under an X server: xvfb-run -a.
+// patches spread at random (the factory map's background kept); and the opening of a map whose background
+// picture is damaged, by the library's size: how long the message thread stood still until the picture drawn
+// again was shown. Run under an X server: xvfb-run -a.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,8 +13,11 @@
 #include "instrument/CorvanAudioFilter.h"
 #include "presetmap/CorvanSoundmapAdapter.h"
 #include "presetmap/PresetMapBuilder.h"
+#include "presetmap/view/CPresetBrowser.h"
 #include "presetmap/view/CPresetMapComponent.h"
 #include "presets/CorvanPresetServices.h"
+#include "tests/presetmap/FakeSoundmapSupport.h"
+#include "tests/support/MessageThreadSilence.h"
 
 namespace {
 
@@ -53,5 +58,65 @@ void BM_MapRepaint(benchmark::State& state) {
 }
 // 0: the factory bank's own map.
 BENCHMARK(BM_MapRepaint)->Arg(0)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Per iteration: the browser opened over a damaged "mapBackground.png" until its map shows a background again.
+// The counters say how long the message thread itself worked without answering (its longest stretch between
+// two ticks of a 5 ms timer) and its CPU time over the whole opening.
+juce::JUCEApplicationBase* noApplication() { return nullptr; }
+
+void BM_OpenOverDamagedBackground(benchmark::State& state) {
+    // As a standalone program: JUCE then installs its X error handlers, and the busy window's harmless X error
+    // under Xvfb without a window manager does not end the process.
+    juce::JUCEApplicationBase::createInstance = &noApplication;
+    const juce::ScopedJuceInitialiser_GUI runtime;
+    const juce::File root = juce::File::createTempFile("preset-map-background-bench");
+    root.createDirectory();
+    {
+        testing::FakeSoundmapSupport support(root);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> place(0.0f, 1023.0f);
+        PresetMapRecords records(static_cast<size_t>(state.range(0)));
+        for (size_t n = 0; n < records.size(); ++n) {
+            records[n].key = static_cast<int64_t>(n + 1);
+            records[n].type = static_cast<int32_t>(random() % 12);
+            records[n].x = place(random);
+            records[n].y = place(random);
+            records[n].setName("Patch " + std::to_string(n + 1));
+            support.add(records[n].key, "Patch " + std::to_string(n + 1), static_cast<int16_t>(records[n].type), {});
+        }
+        writePresetMapCache(support.getCacheFilePath(), records);
+        JuceModalCalls modal;
+        double longestBusy = 0.0, cpu = 0.0;
+        bool shown = true;
+        for (auto _ : state) {
+            state.PauseTiming();
+            support.backgroundFile().replaceWithText("no picture");
+            state.ResumeTiming();
+            testing::MessageThreadSilence meter;
+            const auto threadCpuMs = [] {
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+            };
+            const double cpuBefore = threadCpuMs();
+            {
+                CPresetBrowser browser(support, modal);
+                browser.buildMapIfMissing();
+                do {
+                    juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+                } while (browser.isRebuilding());
+                shown = shown && browser.getMap().hasBackground();
+            }
+            cpu += threadCpuMs() - cpuBefore;
+            longestBusy = std::max(longestBusy, meter.longestBusyMs());
+        }
+        if (!shown) state.SkipWithError("the map shows no background");
+        state.counters["longest_busy_ms"] = longestBusy;
+        state.counters["message_thread_cpu_ms"] =
+            benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    }
+    root.deleteRecursively();
+}
+BENCHMARK(BM_OpenOverDamagedBackground)->Arg(1000)->Arg(3000)->Arg(5000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace

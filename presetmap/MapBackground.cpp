@@ -27,7 +27,9 @@ float glow(float d2) {
 
 } // namespace
 
-juce::Image renderMapBackground(const PresetMapRecords& records) {
+juce::Image renderMapBackground(const PresetMapRecords& records) { return renderMapBackground(records, {}); }
+
+juce::Image renderMapBackground(const PresetMapRecords& records, const std::function<bool(size_t drawn)>& goOn) {
     constexpr int n = kMapBackgroundSize;
     std::vector<float> sum(static_cast<size_t>(n) * n * 3);
     for (size_t p = 0; p < sum.size(); p += 3) {
@@ -35,7 +37,10 @@ juce::Image renderMapBackground(const PresetMapRecords& records) {
         sum[p + 1] = 0.2f;
         sum[p + 2] = 0.1f;
     }
+    size_t drawn = 0;
     for (const PresetMapRecord& record : records) {
+        if (goOn && !goOn(drawn)) return {};
+        ++drawn;
         if (!std::isfinite(record.x) || !std::isfinite(record.y)) continue;
         const TypeColour c = instrumentTypeColour(record.type);
         // Only the square the glow reaches; a record far outside the image reaches no pixel.
@@ -81,18 +86,21 @@ juce::Image renderMapBackground(const PresetMapRecords& records) {
     return image;
 }
 
-namespace {
-juce::MemoryBlock encodePng(const juce::Image& image) {
+juce::MemoryBlock encodeMapBackground(const juce::Image& image) {
     juce::MemoryOutputStream png;
-    if (!juce::PNGImageFormat().writeImageToStream(image, png)) return {};
+    if (!image.isValid() || !juce::PNGImageFormat().writeImageToStream(image, png)) return {};
     return png.getMemoryBlock();
 }
-} // namespace
 
-juce::MemoryBlock mapBackgroundPng(const PresetMapRecords& records) { return encodePng(renderMapBackground(records)); }
+juce::MemoryBlock mapBackgroundPng(const PresetMapRecords& records) {
+    return encodeMapBackground(renderMapBackground(records));
+}
 
 bool writeMapBackground(ISoundmapSupportBase& support, const juce::MemoryBlock& png) {
-    const std::string path = support.getBackgroundImagePath();
+    return writeMapBackground(support.getBackgroundImagePath(), png);
+}
+
+bool writeMapBackground(const std::string& path, const juce::MemoryBlock& png) {
     if (path.empty() || png.getSize() == 0) return false;
     const juce::File file(juce::String::fromUTF8(path.data(), static_cast<int>(path.size())));
     return replaceFileSafely(file, png);
@@ -101,11 +109,6 @@ bool writeMapBackground(ISoundmapSupportBase& support, const juce::MemoryBlock& 
 bool saveMapBackground(ISoundmapSupportBase& support, const PresetMapRecords& records) {
     if (support.getBackgroundImagePath().empty()) return false;
     return writeMapBackground(support, mapBackgroundPng(records));
-}
-
-bool redrawMapBackground(ISoundmapSupportBase& support, const PresetMapRecords& records, juce::Image& image) {
-    image = renderMapBackground(records);
-    return writeMapBackground(support, encodePng(image));
 }
 
 } // namespace corvex

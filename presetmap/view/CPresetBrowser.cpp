@@ -1,12 +1,10 @@
 #include "presetmap/view/CPresetBrowser.h"
 
 #include <algorithm>
-#include <iostream>
 #include <new>
 
 #include "editor/ModalCalls.h"
 #include "presetmap/ISoundmapSupportBase.h"
-#include "presetmap/MapBackground.h"
 #include "presetmap/MapWeights.h"
 #include "presetmap/PresetMapBuilder.h"
 #include "presetmap/PresetMapCache.h"
@@ -290,13 +288,18 @@ void CPresetBrowser::runTools() {
 }
 
 void CPresetBrowser::buildBackgroundFromCache() {
-    PresetMapRecords records;
-    readPresetMapCache(support_.getCacheFilePath(), records);
-    if (saveMapBackground(support_, records)) return;
-    const juce::String words = "The map background could not be saved as \"" +
-                               juce::String::fromUTF8(support_.getBackgroundImagePath().c_str()) + "\".";
-    std::cerr << "Preset map : " << words << "\n";
-    modal_.showWarning(kRebuildFailedTitle, words);
+    if (isRebuilding()) return;
+    // The cache is read on the worker too: it grows with the library.
+    const auto cached = [path = support_.getCacheFilePath()] {
+        PresetMapRecords records;
+        readPresetMapCache(path, records);
+        return records;
+    };
+    startBackground(cached, [this](PresetMapBuilder::Outcome outcome, const juce::String& failure) {
+        using Outcome = PresetMapBuilder::Outcome;
+        if (outcome == Outcome::kWritten) map_->showRedrawnBackground(rebuild_->getBackground(), true);
+        if (outcome == Outcome::kFailed) modal_.showPlainWarning(kRebuildFailedTitle, failure);
+    });
 }
 
 void CPresetBrowser::rebuildWithSettings() {
@@ -309,7 +312,19 @@ void CPresetBrowser::rebuildMap() {
 }
 
 void CPresetBrowser::buildMapIfMissing() {
-    if (map_->getCacheRead() != PresetCacheRead::kRead) rebuildMap();
+    if (map_->getCacheRead() != PresetCacheRead::kRead) return rebuildMap();
+    if (!map_->needsBackgroundRedraw() || isRebuilding()) return;
+    const auto shown = [records = map_->getRecords()] { return records; };
+    startBackground(shown, [this](PresetMapBuilder::Outcome outcome, const juce::String&) {
+        // A cancel keeps the plain ground and the note; a picture that could not be saved is shown all the same.
+        const juce::Image& drawn = rebuild_->getBackground();
+        if (drawn.isValid()) map_->showRedrawnBackground(drawn, outcome == PresetMapBuilder::Outcome::kWritten);
+    });
+}
+
+void CPresetBrowser::startBackground(MapRebuildRunner::RecordSource records, MapRebuildRunner::Finished finished) {
+    rebuild_.reset();
+    rebuild_ = std::make_unique<MapRebuildRunner>(support_, std::move(records), std::move(finished));
 }
 
 void CPresetBrowser::startRebuild(bool withBackground) {

@@ -63,12 +63,13 @@ public:
     // On a worker, in the "busy..." window: once the map is written the browser is shown anew over it; a
     // failure is said in words and keeps the map; "Cancel" keeps it too. Nothing while a rebuild runs.
     void rebuildMap() override;
-    // The map could not be read (none yet, or a damaged file): it is built as a rebuild builds it.
+    // The map could not be read (none yet, or a damaged file): it is built as a rebuild builds it. A map whose
+    // background picture could not be used has the picture drawn again on the same worker, in the same window.
     void buildMapIfMissing();
     // Whether the file of a key's patch is gone from the disk while the library still holds the patch; the
     // support alone tells only of patches gone from the library. Unset: none is.
     void setMissingFileCheck(std::function<bool(int64_t key)> check) { missingFile_ = std::move(check); }
-    // The rebuild under way or last run; null before the first.
+    // The rebuild or background drawing under way or last run; null before the first.
     MapRebuildRunner* getRebuild() const { return rebuild_.get(); }
     bool isRebuilding() const { return rebuild_ != nullptr && rebuild_->isRunning(); }
 
@@ -100,9 +101,11 @@ private:
     void showView(View view);
     void storeSnapshot(int slot);
     void runTools();
+    // On the rebuild's worker, in its window; a picture that could not be saved is a warning.
     void buildBackgroundFromCache();
     void rebuildWithSettings();
     void startRebuild(bool withBackground);
+    void startBackground(MapRebuildRunner::RecordSource records, MapRebuildRunner::Finished finished);
     void rebuildFinished(PresetMapBuilder::Outcome outcome, const juce::String& failure);
     void updateHistoryButtons();
     void showRecordInViews(const PresetMapRecord* record);

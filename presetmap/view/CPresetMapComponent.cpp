@@ -6,7 +6,6 @@
 
 #include "editor/ModalCalls.h"
 #include "presetmap/InstrumentType.h"
-#include "presetmap/MapBackground.h"
 #include "presetmap/MapBackgroundReader.h"
 #include "presetmap/PresetMapBuilder.h"
 
@@ -48,11 +47,21 @@ void CPresetMapComponent::loadBackground() {
     const juce::File file = path.empty() ? juce::File() : juce::File(juce::String::fromUTF8(path.c_str()));
     std::string why;
     if (readMapBackground(file, background_, why) != MapBackgroundRead::kRefused) return;
-    // A damaged picture is never decoded: the map draws a new one from its records and says so.
-    const bool written = redrawMapBackground(support_, records_, background_);
-    backgroundNote_ = "The map's background picture could not be used (it " + juce::String::fromUTF8(why.c_str()) +
-                      (written ? "); it was drawn again." : "); it was drawn again but could not be saved.");
-    std::cerr << "Preset map : " << path << " " << why << (written ? ", drawn again\n" : ", drawn again, not saved\n");
+    // A damaged picture is never decoded: the map shows the plain ground, says so, and is drawn again.
+    backgroundRefused_ = true;
+    backgroundRefusal_ = juce::String::fromUTF8(why.c_str());
+    backgroundNote_ = "The map's background picture could not be used (it " + backgroundRefusal_ + ").";
+    std::cerr << "Preset map : " << path << " " << why << "\n";
+}
+
+void CPresetMapComponent::showRedrawnBackground(const juce::Image& image, bool saved) {
+    background_ = image;
+    if (backgroundRefused_) {
+        backgroundNote_ = "The map's background picture could not be used (it " + backgroundRefusal_ +
+                          (saved ? "); it was drawn again." : "); it was drawn again but could not be saved.");
+        if (saved) std::cerr << "Preset map : the background was drawn again\n";
+    }
+    repaint();
 }
 
 CPresetMapComponent::~CPresetMapComponent() {

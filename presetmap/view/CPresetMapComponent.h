@@ -69,7 +69,12 @@ public:
     PresetMapButton* getPoint(size_t n) const { return points_[n].get(); }
     bool hasBackground() const { return background_.isValid(); }
     const juce::Image& getBackground() const { return background_; }
-    // What the view says about its background: empty unless the file was refused and drawn again.
+    // The picture at the background path was there but could not be used: whoever shows the map has it drawn
+    // again (it takes seconds for a large library, so never here) and gives it to showRedrawnBackground.
+    bool needsBackgroundRedraw() const { return backgroundRefused_ && !background_.isValid(); }
+    // A background drawn again from the records, saved at the background path or not.
+    void showRedrawnBackground(const juce::Image& image, bool saved);
+    // What the view says about its background: empty unless the file was refused.
     const juce::String& getBackgroundNote() const { return backgroundNote_; }
 
 private:
@@ -87,6 +92,9 @@ private:
     juce::Image background_;
     // From a press of the menu button to its release, the mouse is not morphing.
     bool menuPress_ = false;
+    bool backgroundRefused_ = false;
+    // Why the picture was refused, in words that follow "it".
+    juce::String backgroundRefusal_;
     juce::String backgroundNote_;
     IPresetSelector* selector_ = nullptr;
     float zoom_ = 1.0f;

@@ -1,5 +1,11 @@
 #include "presetmap/view/MapRebuildRunner.h"
 
+#include <algorithm>
+#include <iostream>
+
+#include "presetmap/ISoundmapSupportBase.h"
+#include "presetmap/MapBackground.h"
+
 namespace corvex {
 
 namespace {
@@ -51,15 +57,59 @@ MapRebuildRunner::MapRebuildRunner(ISoundmapSupportBase& support, const MapWeigh
     : builder_(std::make_unique<PresetMapBuilder>(support, weights, &progress_, withBackground)),
       finished_(std::move(finished)) {
     progress_.setStatusMessage(PresetMapBuilder::stageText(PresetMapBuilder::kAnalysing));
+    start([this] {
+        builder_->run();
+        outcome_ = builder_->getOutcome();
+        failure_ = builder_->getFailure();
+    });
+}
+
+MapRebuildRunner::MapRebuildRunner(ISoundmapSupportBase& support, RecordSource records, Finished finished)
+    : finished_(std::move(finished)) {
+    progress_.setStatusMessage(PresetMapBuilder::stageText(PresetMapBuilder::kBackground));
+    // The support answers on the message thread only.
+    start([this, records = std::move(records), path = support.getBackgroundImagePath()] {
+        drawBackground(records, path);
+    });
+}
+
+void MapRebuildRunner::start(std::function<void()> work) {
     status_.setText(progress_.text(), juce::dontSendNotification);
     cancel_.addListener(this);
     window_ = std::make_unique<Window>(*this);
     window_->setVisible(true);
-    worker_ = std::thread([this] {
-        builder_->run();
+    worker_ = std::thread([this, work = std::move(work)] {
+        work();
         done_.store(true);
     });
     startTimer(kPollMs);
+}
+
+void MapRebuildRunner::drawBackground(const RecordSource& source, const std::string& path) {
+    using Outcome = PresetMapBuilder::Outcome;
+    outcome_ = Outcome::kStopped;
+    const PresetMapRecords records = source();
+    const double count = static_cast<double>(std::max<size_t>(records.size(), 1));
+    juce::Image image = renderMapBackground(records, [this, count](size_t drawn) {
+        progress_.setProgress(static_cast<double>(drawn) / count);
+        return !progress_.threadShouldExit();
+    });
+    if (!image.isValid()) return;
+    const juce::MemoryBlock png = encodeMapBackground(image);
+    // The last look: from here on the file is written and the run ends.
+    if (progress_.threadShouldExit()) return;
+    progress_.setProgress(1.0);
+    if (!png.isEmpty()) background_ = image;
+    if (!png.isEmpty() && writeMapBackground(path, png)) {
+        outcome_ = Outcome::kWritten;
+        return;
+    }
+    outcome_ = Outcome::kFailed;
+    if (png.isEmpty())
+        failure_ = "The map background could not be drawn. The map is left as it was.";
+    else
+        failure_ = "The map background could not be saved as \"" + juce::String::fromUTF8(path.c_str()) + "\".";
+    std::cerr << "Preset map : " << failure_ << "\n";
 }
 
 MapRebuildRunner::~MapRebuildRunner() {
@@ -94,10 +144,8 @@ void MapRebuildRunner::timerCallback() {
     worker_.join();
     window_->setVisible(false);
     reported_ = true;
-    const PresetMapBuilder::Outcome outcome = builder_->getOutcome();
-    const juce::String failure = builder_->getFailure();
     builder_.reset();
-    if (finished_) finished_(outcome, failure); // may delete this runner: nothing follows
+    if (finished_) finished_(outcome_, failure_); // may delete this runner: nothing follows
 }
 
 } // namespace corvex

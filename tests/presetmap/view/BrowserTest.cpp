@@ -378,6 +378,7 @@ TEST_F(BrowserTest, ToolsCompareOrRebuildWithTheSettingsAndThenClose) {
     // The background alone, from the cache; a folder in its place is said in words.
     modal.answerMenu(CPresetBrowser::kBuildBackground);
     send("T");
+    finishRebuild(*browser);
     EXPECT_TRUE(support.backgroundFile().existsAsFile());
     EXPECT_EQ(support.closes, 1);
     const size_t alerts = modal.alerts.size();
@@ -385,6 +386,7 @@ TEST_F(BrowserTest, ToolsCompareOrRebuildWithTheSettingsAndThenClose) {
     ASSERT_TRUE(support.backgroundFile().createDirectory());
     modal.answerMenu(CPresetBrowser::kBuildBackground);
     send("T");
+    finishRebuild(*browser);
     ASSERT_EQ(modal.alerts.size(), alerts + 1);
     EXPECT_TRUE(modal.alerts.back().warning);
     EXPECT_TRUE(modal.alerts.back().message.startsWith("The map background could not be saved as"));

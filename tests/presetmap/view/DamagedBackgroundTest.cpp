@@ -1,10 +1,11 @@
-// A damaged "mapBackground.png" under the map view: whatever was done to the file, the view opens, says what
-// was wrong, and shows (and keeps) a background drawn again from the map's records.
+// A damaged "mapBackground.png" under the map view: whatever was done to the file, the browser opens, the view
+// says what was wrong, and shows (and keeps) a background drawn again from the map's records.
 #include <gtest/gtest.h>
 
 #include "presetmap/MapBackground.h"
 #include "presetmap/MapBackgroundReader.h"
 #include "presetmap/PresetMapCache.h"
+#include "presetmap/view/CPresetBrowser.h"
 #include "presetmap/view/CPresetMapComponent.h"
 #include "tests/editor/ScriptedModalCalls.h"
 #include "tests/presetmap/FakeSoundmapSupport.h"
@@ -34,6 +35,10 @@ PresetMapRecords mapRecords(testing::FakeSoundmapSupport& support) {
 Bytes bytesOf(const juce::MemoryBlock& block) {
     const auto* p = static_cast<const uint8_t*>(block.getData());
     return Bytes(p, p + block.getSize());
+}
+
+void finish(const CPresetBrowser& browser) {
+    while (browser.isRebuilding()) juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 }
 
 Bytes pngOf(const juce::Image& image) {
@@ -91,8 +96,15 @@ TEST(DamagedMapBackground, IsNeverDecodedButDrawnAgainFromTheMap) {
             ASSERT_TRUE(support.backgroundFile().replaceWithData(c.bytes.data(), c.bytes.size()));
 
         ScriptedModalCalls modal;
-        CPresetMapComponent view(support, modal);
+        CPresetBrowser browser(support, modal);
+        CPresetMapComponent& view = browser.getMap();
+        EXPECT_FALSE(view.hasBackground());
+        EXPECT_TRUE(view.getBackgroundNote().endsWith(").")) << view.getBackgroundNote();
+        browser.buildMapIfMissing();
+        EXPECT_TRUE(browser.isRebuilding());
+        finish(browser);
         ASSERT_TRUE(view.hasBackground());
+        EXPECT_TRUE(modal.alerts.empty()) << "the map says it, no alert";
         if (&c == &cases[11]) {
             EXPECT_TRUE(keepSnapshot(snapshotOf(view), "presetmap-background-redrawn.png"));
         }
@@ -120,7 +132,10 @@ TEST(DamagedMapBackground, IsNeverDecodedButDrawnAgainFromTheMap) {
         ASSERT_TRUE(writePresetMapCache(support.getCacheFilePath(), records));
         ASSERT_TRUE(support.backgroundFile().replaceWithData(sound.data(), sound.size()));
         ScriptedModalCalls modal;
-        CPresetMapComponent view(support, modal);
+        CPresetBrowser browser(support, modal);
+        browser.buildMapIfMissing();
+        EXPECT_EQ(browser.getRebuild(), nullptr);
+        const CPresetMapComponent& view = browser.getMap();
         ASSERT_TRUE(view.hasBackground());
         EXPECT_TRUE(view.getBackgroundNote().isEmpty());
         EXPECT_EQ(view.getBackground().getWidth(), sound == small ? 512 : 1024);
