@@ -23,6 +23,21 @@ namespace {
 
 using namespace corvex;
 
+// Patches "Patch 1".. of random types, strewn over the map, the same for the same seed.
+PresetMapRecords scatteredPatches(int count, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> place(0.0f, 1023.0f);
+    PresetMapRecords records(static_cast<size_t>(count));
+    for (size_t n = 0; n < records.size(); ++n) {
+        records[n].key = static_cast<int64_t>(n + 1);
+        records[n].type = static_cast<int32_t>(random() % 12);
+        records[n].x = place(random);
+        records[n].y = place(random);
+        records[n].setName("Patch " + std::to_string(n + 1));
+    }
+    return records;
+}
+
 void BM_MapRepaint(benchmark::State& state) {
     const juce::ScopedJuceInitialiser_GUI runtime;
     const juce::File root = juce::File::createTempFile("preset-map-view-bench");
@@ -32,19 +47,7 @@ void BM_MapRepaint(benchmark::State& state) {
         CorvanSoundmapAdapter adapter(*instrument->getPatchFilterManager(), *instrument, folder, nullptr);
         PresetMapBuilder(adapter).run();
         const int patches = static_cast<int>(state.range(0));
-        if (patches > 0) {
-            std::mt19937 random(3);
-            std::uniform_real_distribution<float> place(0.0f, 1023.0f);
-            PresetMapRecords records(static_cast<size_t>(patches));
-            for (size_t n = 0; n < records.size(); ++n) {
-                records[n].key = static_cast<int64_t>(n + 1);
-                records[n].type = static_cast<int32_t>(random() % 12);
-                records[n].x = place(random);
-                records[n].y = place(random);
-                records[n].setName("Patch " + std::to_string(n + 1));
-            }
-            writePresetMapCache(adapter.getCacheFilePath(), records);
-        }
+        if (patches > 0) writePresetMapCache(adapter.getCacheFilePath(), scatteredPatches(patches, 3));
         JuceModalCalls modal;
         CPresetMapComponent view(adapter, modal);
         juce::Image image(juce::Image::ARGB, view.getWidth(), view.getHeight(), true);
@@ -73,17 +76,9 @@ void BM_OpenOverDamagedBackground(benchmark::State& state) {
     root.createDirectory();
     {
         testing::FakeSoundmapSupport support(root);
-        std::mt19937 random(7);
-        std::uniform_real_distribution<float> place(0.0f, 1023.0f);
-        PresetMapRecords records(static_cast<size_t>(state.range(0)));
-        for (size_t n = 0; n < records.size(); ++n) {
-            records[n].key = static_cast<int64_t>(n + 1);
-            records[n].type = static_cast<int32_t>(random() % 12);
-            records[n].x = place(random);
-            records[n].y = place(random);
-            records[n].setName("Patch " + std::to_string(n + 1));
-            support.add(records[n].key, "Patch " + std::to_string(n + 1), static_cast<int16_t>(records[n].type), {});
-        }
+        const PresetMapRecords records = scatteredPatches(static_cast<int>(state.range(0)), 7);
+        for (const PresetMapRecord& record : records)
+            support.add(record.key, std::string(record.getName()), static_cast<int16_t>(record.type), {});
         writePresetMapCache(support.getCacheFilePath(), records);
         JuceModalCalls modal;
         double longestBusy = 0.0, cpu = 0.0;
