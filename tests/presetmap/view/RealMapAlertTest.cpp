@@ -31,9 +31,11 @@ TEST(RealModalMapAlert, AGonePatchIsSaidWithoutAnIconAndNothingChanges) {
     window->getBrowser().setCurrentRecord(kept->getRecord());
     MorvanePreset* before = library.patches().getCurrentPreset();
     const juce::String bar = window->getBrowser().getBar().getPresetName();
-    for (const auto& [identifier, preset] : library.patches().getPresetManager()->getPresets())
-        if (preset->getName().toStdString() == std::string(gone->getRecord()->getName()))
+    for (const auto& [identifier, preset] : library.patches().getPresetManager()->getPresets()) {
+        if (preset->getName().toStdString() == std::string(gone->getRecord()->getName())) {
             ASSERT_TRUE(preset->getFile().deleteFile());
+        }
+    }
 
     const auto withoutIcon = [](juce::AlertWindow& alert, const std::vector<juce::Rectangle<int>>&) {
         return alert.getAlertType() == juce::MessageBoxIconType::NoIcon;
