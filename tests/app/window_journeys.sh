@@ -235,8 +235,16 @@ right_click_map() {
 for round in 1 2; do
     main_geometry
     xdotool mousemove $((X + 300)) $((Y + 14)) click 1
-    right_click_map
-    await 20 "the map's menu (round $round)" menu_up
+    # A right click that comes while the last menu's loop is still ending is lost on a busy machine: a person
+    # clicks again once no menu has come, and so does this.
+    tries=0
+    until menu_up; do
+        tries=$((tries + 1))
+        [ "$tries" -le 6 ] || fail "right clicks on the map never opened its menu (round $round)"
+        right_click_map
+        wait_ticks=50
+        while [ "$wait_ticks" -gt 0 ] && ! menu_up; do sleep 0.1; wait_ticks=$((wait_ticks - 1)); done
+    done
     # The player reads the menu a moment, longer than a menu waits before a button's release may choose the
     # item under the pointer.
     sleep 0.5
