@@ -259,8 +259,7 @@ echo "map menu: Escape closes it"
 #    "midi.prefs" says so too and keeps the file byte for byte. Both are said in a "Settings" alert on the desktop.
 # A process that has ended stays a zombie until this script waits for it.
 ended() { [ ! -e "/proc/$1" ] || grep -q '^[0-9]* ([^)]*) Z' "/proc/$1/stat"; }
-# With the window's own close button, as the player closes it: the window does not offer the window manager's
-# close (no WM_DELETE_WINDOW among its protocols), so Alt-F4 would cut the program off unsaved.
+# With the window's own close button, as the player closes it.
 close_main() {
     main_geometry
     xdotool mousemove $((X + WIDTH - 18)) $((Y + 14)) click 1
