@@ -86,8 +86,9 @@ void PresetMapButton::mouseDrag(const juce::MouseEvent& e) {
 void PresetMapButton::mouseUp(const juce::MouseEvent& e) {
     if (menuPress_) {
         menuPress_ = false;
-        // May delete this button: nothing of it is touched afterwards.
-        if (onMenuClick) onMenuClick();
+        // May delete this button, its function included: the call runs on a copy, and nothing of the button is
+        // touched afterwards.
+        if (const std::function<void()> click = onMenuClick) click();
         return;
     }
     juce::ShapeButton::mouseUp(e);
