@@ -20,6 +20,7 @@
 #include "engine/modules/types/Distortion.h"
 #include "tests/engine/ModuleRig.h"
 #include "tests/support/SignalChecks.h"
+#include "tests/support/Spectrum.h"
 
 namespace corvex {
 namespace {
@@ -280,27 +281,11 @@ TEST_F(DistortionTest, AnUnknownModeOrAMissingInputWritesSilence) {
 constexpr int kWindow = 8192;
 constexpr int kCycles = 151;
 
-// A radix-2 transform, enough for power spectra of a few thousand samples.
+// The power per bin up to Nyquist of x, whose size is a power of two.
 std::vector<double> powerSpectrum(const std::vector<float>& x) {
     const size_t n = x.size();
     std::vector<std::complex<double>> a(x.begin(), x.end());
-    for (size_t i = 1, j = 0; i < n; ++i) {
-        size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> w = std::polar(1.0, -2.0 * kPi / double(len));
-        for (size_t i = 0; i < n; i += len) {
-            std::complex<double> t = 1.0;
-            for (size_t k = 0; k < len / 2; ++k, t *= w) {
-                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * t;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
+    testing::transformInPlace(a);
     std::vector<double> p(n / 2);
     for (size_t k = 0; k < n / 2; ++k) p[k] = std::norm(a[k]);
     return p;

@@ -10,13 +10,9 @@
 
 namespace corvex::testing {
 
-// Magnitudes per bin up to Nyquist of x[from, from + length); bin b lies at b x rate / (2 x the result's size).
-inline std::vector<double> hannSpectrum(const std::vector<float>& x, size_t from, size_t length) {
-    size_t n = 1;
-    while (n < length) n <<= 1;
-    std::vector<std::complex<double>> a(n);
-    for (size_t i = 0; i < length; ++i)
-        a[i] = (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(length))) * double(x[from + i]);
+// The discrete Fourier transform of a, in place; a's size is a power of two.
+inline void transformInPlace(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
     for (size_t i = 1, j = 0; i < n; ++i) {
         size_t bit = n >> 1;
         for (; j & bit; bit >>= 1) j ^= bit;
@@ -35,6 +31,16 @@ inline std::vector<double> hannSpectrum(const std::vector<float>& x, size_t from
             }
         }
     }
+}
+
+// Magnitudes per bin up to Nyquist of x[from, from + length); bin b lies at b x rate / (2 x the result's size).
+inline std::vector<double> hannSpectrum(const std::vector<float>& x, size_t from, size_t length) {
+    size_t n = 1;
+    while (n < length) n <<= 1;
+    std::vector<std::complex<double>> a(n);
+    for (size_t i = 0; i < length; ++i)
+        a[i] = (0.5 - 0.5 * std::cos(2.0 * M_PI * double(i) / double(length))) * double(x[from + i]);
+    transformInPlace(a);
     std::vector<double> mag(n / 2);
     for (size_t i = 0; i < n / 2; ++i) mag[i] = std::abs(a[i]);
     return mag;
